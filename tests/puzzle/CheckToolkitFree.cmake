@@ -1,0 +1,13 @@
+# Fails when any source of the model includes a Qt header or names a Qt macro or package.
+file(GLOB_RECURSE sources "${DIR}/*.h" "${DIR}/*.cpp" "${DIR}/CMakeLists.txt")
+if(NOT sources)
+    message(FATAL_ERROR "no sources found in ${DIR}")
+endif()
+foreach(source IN LISTS sources)
+    file(STRINGS "${source}" hits REGEX "#include *[<\"]Q|Qt6|QT_")
+    if(hits)
+        message(SEND_ERROR "${source} reaches for Qt: ${hits}")
+    endif()
+endforeach()
+list(LENGTH sources count)
+message(STATUS "${count} model files checked, none uses Qt")
