@@ -23,6 +23,16 @@ inline std::string Dials(const PlimbsClock& clock, bool front_face)
     return rows;
 }
 
+// Which corners' pegs are pushed in on the front, as four digits for corners 0..3: "1001".
+inline std::string PegsIn(const PlimbsClock& clock)
+{
+    std::string corners;
+    for (int corner = 0; corner != 4; ++corner) {
+        corners += clock.IsPegDown(true, corner % 2, corner / 2) ? '1' : '0';
+    }
+    return corners;
+}
+
 // A solved puzzle with the pegs of the given corners pushed in on the front.
 inline PlimbsClock WithPegsIn(const std::vector<int>& corners)
 {

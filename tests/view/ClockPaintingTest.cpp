@@ -1,0 +1,165 @@
+#include "QtPlimbsClockWidget.h"
+
+#include <QtTest>
+
+using qelo::vexo::QtPlimbsClockWidget;
+
+namespace {
+
+const QColor FrontBody(127, 127, 196);
+const QColor BackBody(96, 96, 196);
+const QColor FrontDial(196, 196, 255);
+const QColor BackDial(128, 128, 255);
+const QColor Red(255, 0, 0);
+const QColor Black(0, 0, 0);
+const QColor PegOut(255, 255, 0);
+const QColor PegIn(128, 128, 0);
+
+// Points on a 300 x 300 widget. Dial (0,0) is centred at (70,70) with radius 32; its hand is 24
+// long and 3.84 wide; its mark is centred 7.2 below the dial's top with radius 2.4.
+const QPoint DialCentre(70, 70);
+const QPoint DialFaceOffAxes(58, 82);  // on no hand's path
+const QPoint FarDialFace(218, 242);    // the same spot on dial (2,2)
+const QPoint Mark(70, 45);
+const QPoint BodyAboveDials(150, 20);
+const QPoint PegCentre(110, 110);       // peg (0,0)
+const QPoint PegOnlyWhenOut(100, 110);  // inside the large peg, outside the small one
+
+QPoint HandPoint(int hour)  // half way along a hand at 0, 3, 6 or 9 o'clock
+{
+    static const QPoint offsets[] = {{0, -12}, {12, 0}, {0, 12}, {-12, 0}};
+    return DialCentre + offsets[hour / 3];
+}
+
+// What a scene asks of the widget before it is rendered: hours turned on the top-left wheel (all
+// pegs out, so all front dials follow), the top-left peg pushed in, the back shown.
+struct Scene {
+    int hours = 0;
+    bool peg_pushed = false;
+    bool flipped = false;
+};
+
+QImage Render(const Scene& scene, QSize size, qreal ratio)
+{
+    QtPlimbsClockWidget widget;
+    widget.resize(size);
+    for (int i = 0; i != scene.hours; ++i)
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, DialCentre);
+    if (scene.peg_pushed) QTest::mouseClick(&widget, Qt::LeftButton, {}, PegCentre);
+    if (scene.flipped) widget.Flip();
+
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+class ClockPaintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void colourAtPoint_data();
+    void colourAtPoint();
+    void outsideTheBodyIsUntouched_data();
+    void outsideTheBodyIsUntouched();
+};
+
+void ClockPaintingTest::colourAtPoint_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<Scene>("scene");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QColor>("expected");
+
+    const Scene front;
+    const Scene back{0, false, true};
+    for (const qreal ratio : {1.0, 2.0}) {
+        const auto row = [ratio](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString("%1 @%2x").arg(name).arg(ratio))) << ratio;
+        };
+        row("front body") << front << BodyAboveDials << FrontBody;
+        row("front dial face") << front << DialFaceOffAxes << FrontDial;
+        row("front far dial face") << front << FarDialFace << FrontDial;
+        row("back body") << back << BodyAboveDials << BackBody;
+        row("back dial face") << back << DialFaceOffAxes << BackDial;
+        row("mark hidden under hand at 0") << front << Mark << Black;
+        row("mark shows beside hand at 3") << Scene{3} << Mark << Red;
+        for (const int hour : {0, 3, 6, 9}) {
+            const Scene scene{hour};
+            row(qPrintable(QString("hand at %1").arg(hour))) << scene << HandPoint(hour) << Black;
+            row(qPrintable(QString("opposite hand at %1").arg(hour)))
+                << scene << HandPoint((hour + 6) % 12) << FrontDial;
+        }
+        row("hand at 3 on back") << Scene{3, false, true} << HandPoint(9) << Black;
+        row("peg out is large and bright") << front << PegOnlyWhenOut << PegOut;
+        row("peg out centre") << front << PegCentre << PegOut;
+        row("peg pushed in is small") << Scene{0, true} << PegOnlyWhenOut << FrontBody;
+        row("peg pushed in is dark") << Scene{0, true} << PegCentre << PegIn;
+        row("back shows pegs pushed in") << back << PegCentre << PegIn;
+        row("pushed peg stands out on back") << Scene{0, true, true} << QPoint(190, 110) << PegOut;
+    }
+    // Half a logical pixel inside the mark's edge: full red only when drawn at double resolution.
+    QTest::newRow("mark edge crisp @2x") << 2.0 << Scene{3} << QPoint(70, 47) << Red;
+}
+
+void ClockPaintingTest::colourAtPoint()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(Scene, scene);
+    QFETCH(QPoint, point);
+    QFETCH(QColor, expected);
+
+    const QImage image = Render(scene, QSize(300, 300), ratio);
+    QCOMPARE(image.size(), QSize(300, 300) * ratio);
+    QCOMPARE(image.pixelColor(point * ratio), expected);
+}
+
+void ClockPaintingTest::outsideTheBodyIsUntouched_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("square @1x") << QSize(300, 300) << 1.0;
+    QTest::newRow("square @2x") << QSize(300, 300) << 2.0;
+    QTest::newRow("wide @1x") << QSize(400, 300) << 1.0;
+    QTest::newRow("tall @2x") << QSize(300, 400) << 2.0;
+}
+
+// The widget paints no background, so whatever its parent draws shows around the round body.
+void ClockPaintingTest::outsideTheBodyIsUntouched()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QtPlimbsClockWidget widget;
+    widget.resize(size);
+    const QRectF square = widget.GetSquare();
+    const QImage image = Render(Scene{}, size, ratio);
+
+    int outside = 0;
+    int inside = 0;
+    for (int py = 0; py != image.height(); ++py) {
+        for (int px = 0; px != image.width(); ++px) {
+            const QPointF at = QPointF(px + 0.5, py + 0.5) / ratio - square.center();
+            const double distance = std::hypot(at.x(), at.y());
+            const QRgb pixel = image.pixel(px, py);
+            // A pixel whose centre lies within half a diagonal of the edge may be partly covered.
+            if (distance > square.width() / 2 + 0.75) {
+                ++outside;
+                if (pixel != 0) QFAIL(qPrintable(QString("painted at %1,%2").arg(px).arg(py)));
+            } else if (distance < square.width() / 2 - 2) {
+                ++inside;
+                if (qAlpha(pixel) != 255)
+                    QFAIL(qPrintable(QString("hole at %1,%2").arg(px).arg(py)));
+            }
+        }
+    }
+    QVERIFY(outside > 0);
+    QVERIFY(inside > 0);
+}
+
+QTEST_MAIN(ClockPaintingTest)
+#include "ClockPaintingTest.moc"
