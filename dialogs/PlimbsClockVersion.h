@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qelo::vexo {
+
+// The program's version, as the build defines it.
+std::string GetVersion();
+
+// One line per release, oldest first: "YYYY-MM-DD: Version N: what it brought".
+std::vector<std::string> GetVersionHistory();
+
+}  // namespace qelo::vexo

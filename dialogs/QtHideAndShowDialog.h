@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+namespace qelo {
+
+// A dialog that can stand aside for a child dialog: it hides while the child is open and shows
+// again, inside the child's close event, when the child closes.
+class QtHideAndShowDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit QtHideAndShowDialog(QWidget* parent = nullptr);
+
+    // Hides this dialog and shows child in its place. When child closes, on_close runs (if set)
+    // and this dialog shows again; both happen once, however often child closes afterwards.
+    void ShowChild(QtHideAndShowDialog* child, std::function<void()> on_close = {});
+
+signals:
+    // Emitted by every close event, whatever closed the dialog.
+    void close_me();
+
+protected:
+    // Escape closes the dialog through its close event, as the window's close button does,
+    // instead of rejecting it (which would hide it without one).
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace qelo

@@ -1,0 +1,54 @@
+#include "QtPlimbsClockMenuDialog.h"
+
+#include "PlimbsClockVersion.h"
+#include "QtPlimbsClockMainDialog.h"
+#include "ui_QtPlimbsClockMenuDialog.h"
+
+#include <QMessageBox>
+
+namespace qelo::vexo {
+
+namespace {
+
+const char* const AboutLines = "<br>A Plimb's Clock simulator"
+                               "<br>Copyright 2024-2026 The Plimb's Clock developers"
+                               "<br><a href=\"https://plimbs-clock.example.org/\">"
+                               "https://plimbs-clock.example.org/</a>"
+                               "<br>Distributed under the MIT License";
+
+}  // namespace
+
+QtPlimbsClockMenuDialog::QtPlimbsClockMenuDialog(QWidget* parent)
+    : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMenuDialog)
+{
+    ui->setupUi(this);
+}
+
+QtPlimbsClockMenuDialog::~QtPlimbsClockMenuDialog() { delete ui; }
+
+void QtPlimbsClockMenuDialog::on_button_about_clicked()
+{
+    auto* box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle("About Plimb's Clock");
+    box->setTextFormat(Qt::RichText);
+    box->setText("<b>Plimb's Clock</b> version " + QString::fromStdString(GetVersion()) +
+                 AboutLines);
+    QString history;
+    for (const std::string& release : GetVersionHistory()) {
+        history += QString::fromStdString(release) + '\n';
+    }
+    box->setDetailedText(history);
+    box->open();
+}
+
+void QtPlimbsClockMenuDialog::on_button_quit_clicked() { close(); }
+
+void QtPlimbsClockMenuDialog::on_button_start_clicked()
+{
+    auto* game = new QtPlimbsClockMainDialog(this);
+    game->setAttribute(Qt::WA_DeleteOnClose);
+    ShowChild(game);
+}
+
+}  // namespace qelo::vexo

@@ -1,0 +1,247 @@
+#include "CloseAction.h"
+#include "PlimbsClockVersion.h"
+#include "QtPlimbsClockMainDialog.h"
+#include "QtPlimbsClockMenuDialog.h"
+#include "QtPlimbsClockWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using qelo::vexo::PlimbsClock;
+using qelo::vexo::QtPlimbsClockMainDialog;
+using qelo::vexo::QtPlimbsClockMenuDialog;
+using qelo::vexo::QtPlimbsClockWidget;
+
+namespace {
+
+const char* const MenuStyleSheet =
+    "QDialog { \n"
+    "background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0  #8080ff, stop: 1 "
+    "#ffffff);\n"
+    "}\n"
+    "QPushButton { background-color: rgb(255, 255, 255);  }\n"
+    "QPushButton { color: rgb(0,0,0); }\n"
+    "QPushButton { font: 48px, \"monospace\" }";
+
+QPushButton* Button(const QWidget& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(name);
+}
+
+QtPlimbsClockMainDialog* OpenGame(const QtPlimbsClockMenuDialog& menu)
+{
+    QTest::mouseClick(Button(menu, "button_start"), Qt::LeftButton);
+    QtPlimbsClockMainDialog* game = nullptr;
+    for (auto* candidate : menu.findChildren<QtPlimbsClockMainDialog*>()) {
+        if (candidate->isVisible()) game = candidate;
+    }
+    return game;
+}
+
+QMessageBox* OpenAbout(const QtPlimbsClockMenuDialog& menu)
+{
+    QTest::mouseClick(Button(menu, "button_about"), Qt::LeftButton);
+    const auto boxes = menu.findChildren<QMessageBox*>();
+    return boxes.size() == 1 ? boxes.front() : nullptr;
+}
+
+}  // namespace
+
+class MenuDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formIsAsDesigned();
+    void itemsRunStartPictureAboutQuit();
+    void startSwapsInANewScrambledGame();
+    void closingTheGameBringsTheMenuBack_data();
+    void closingTheGameBringsTheMenuBack();
+    void eachStartMakesANewGame();
+    void aboutBoxShowsNameVersionAndHistory();
+    void aboutBoxIsWindowModalAndDeletesItself();
+    void menuClosingEndsTheEventLoop_data();
+    void menuClosingEndsTheEventLoop();
+};
+
+void MenuDialogTest::formIsAsDesigned()
+{
+    QtPlimbsClockMenuDialog menu;
+    QCOMPARE(menu.objectName(), "QtPlimbsClockMenuDialog");
+    QCOMPARE(menu.windowTitle(), "Plimb's Clock");
+    QCOMPARE(menu.size(), QSize(400, 480));
+    QCOMPARE(menu.font().pointSize(), 20);
+    QCOMPARE(menu.styleSheet(), QString(MenuStyleSheet));
+    QVERIFY(!menu.windowIcon().isNull());
+    QCOMPARE(menu.windowIcon().availableSizes(), QList<QSize>{QSize(14, 14)});
+
+    const auto* label = menu.findChild<QLabel*>("label");
+    QVERIFY(label);
+    QCOMPARE(label->pixmap().size(), QSize(282, 285));
+    QVERIFY(label->hasScaledContents());
+    QCOMPARE(label->maximumSize(), QSize(200, 200));
+    QCOMPARE(label->text(), QString());
+    for (const char* name : {"button_start", "button_about", "button_quit"}) {
+        QVERIFY2(Button(menu, name) && Button(menu, name)->isFlat(), name);
+    }
+    QCOMPARE(Button(menu, "button_start")->text(), "Start");
+    QCOMPARE(Button(menu, "button_about")->text(), "About");
+    QCOMPARE(Button(menu, "button_quit")->text(), "Quit");
+}
+
+void MenuDialogTest::itemsRunStartPictureAboutQuit()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    const QRect start = Button(menu, "button_start")->geometry();
+    const QRect picture = menu.findChild<QLabel*>("label")->geometry();
+    const QRect about = Button(menu, "button_about")->geometry();
+    const QRect quit = Button(menu, "button_quit")->geometry();
+    QVERIFY(start.bottom() < picture.top());
+    QVERIFY(picture.bottom() < about.top());
+    QVERIFY(about.bottom() < quit.top());
+    // The buttons span all three columns; the picture sits in the middle one.
+    QVERIFY(start.left() < picture.left() && start.right() > picture.right());
+    QCOMPARE(picture.center().x(), menu.rect().center().x());
+}
+
+void MenuDialogTest::startSwapsInANewScrambledGame()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QtPlimbsClockMainDialog* game = OpenGame(menu);
+    QVERIFY(game);
+    QVERIFY(!menu.isVisible());
+    QVERIFY(game->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(game->parent(), &menu);
+    QVERIFY(!game->findChild<QtPlimbsClockWidget*>("clock")->GetClock().IsSolved());
+    QVERIFY(game->findChild<QLabel*>("label_status")->text().startsWith("Front: "));
+    // The menu's style sheet reaches the game window too, with the game's own rules on top.
+    QCOMPARE(game->findChild<QPushButton*>("button_flip")->font().pixelSize(), 48);
+}
+
+void MenuDialogTest::closingTheGameBringsTheMenuBack_data()
+{
+    QTest::addColumn<CloseAction>("action");
+    AddCloseRows();
+}
+
+void MenuDialogTest::closingTheGameBringsTheMenuBack()
+{
+    QFETCH(CloseAction, action);
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QPointer<QtPlimbsClockMainDialog> game = OpenGame(menu);
+    QVERIFY(game);
+    QVERIFY(QTest::qWaitForWindowExposed(game));
+
+    bool menu_back_during_close = false;
+    connect(game, &QtPlimbsClockMainDialog::close_me,
+            [&] { menu_back_during_close = menu.isVisible() && game->isVisible(); });
+    Close(game, action);
+    QVERIFY(menu_back_during_close);
+    QVERIFY(menu.isVisible());
+    QTRY_VERIFY(game.isNull());
+}
+
+void MenuDialogTest::eachStartMakesANewGame()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QPointer<QtPlimbsClockMainDialog> first = OpenGame(menu);
+    QVERIFY(first);
+    const PlimbsClock first_position = first->findChild<QtPlimbsClockWidget*>()->GetClock();
+    first->close();
+    QTRY_VERIFY(first.isNull());
+
+    QPointer<QtPlimbsClockMainDialog> second = OpenGame(menu);
+    QVERIFY(second);
+    QVERIFY(!(second->findChild<QtPlimbsClockWidget*>()->GetClock() == first_position));
+    QCOMPARE(menu.findChildren<QtPlimbsClockMainDialog*>().size(), 1);
+    second->close();
+    QVERIFY(menu.isVisible());
+}
+
+void MenuDialogTest::aboutBoxShowsNameVersionAndHistory()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QMessageBox* box = OpenAbout(menu);
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), "About Plimb's Clock");
+    QCOMPARE(box->textFormat(), Qt::RichText);
+    QVERIFY(box->text().startsWith(
+        "<b>Plimb's Clock</b> version 3.0<br>A Plimb's Clock simulator<br>"));
+    QVERIFY(box->text().contains("MIT License"));
+
+    const QString details = box->detailedText();
+    QVERIFY(details.endsWith('\n'));
+    const QStringList lines = details.chopped(1).split('\n');
+    QCOMPARE(lines.size(), 6);
+    const QStringList versions{"1.0", "2.0", "2.1", "2.2", "2.3", "3.0"};
+    const QRegularExpression form(R"(^\d{4}-\d{2}-\d{2}: Version (\d\.\d): \S.*$)");
+    for (int i = 0; i != lines.size(); ++i) {
+        const auto match = form.match(lines[i]);
+        QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
+        QCOMPARE(match.captured(1), versions[i]);
+    }
+    QVERIFY(lines.last().contains(QString::fromStdString(qelo::vexo::GetVersion())));
+    box->close();
+}
+
+void MenuDialogTest::aboutBoxIsWindowModalAndDeletesItself()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QPointer<QMessageBox> box = OpenAbout(menu);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(QApplication::activeModalWidget() == box);
+
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(box.isNull());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    QPointer<QMessageBox> again = OpenAbout(menu);
+    QVERIFY(again);
+    again->close();
+    QTRY_VERIFY(again.isNull());
+}
+
+void MenuDialogTest::menuClosingEndsTheEventLoop_data()
+{
+    QTest::addColumn<CloseAction>("action");
+    QTest::addColumn<bool>("quit_button");
+    QTest::newRow("quit button") << CloseAction::CloseCall << true;
+    QTest::newRow("escape") << CloseAction::Escape << false;
+    QTest::newRow("close button") << CloseAction::CloseButton << false;
+}
+
+void MenuDialogTest::menuClosingEndsTheEventLoop()
+{
+    QFETCH(CloseAction, action);
+    QFETCH(bool, quit_button);
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTimer::singleShot(0, &menu, [&] {
+        if (quit_button) {
+            QTest::mouseClick(Button(menu, "button_quit"), Qt::LeftButton);
+        } else {
+            Close(&menu, action);
+        }
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a hang fails, never blocks
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!menu.isVisible());
+}
+
+QTEST_MAIN(MenuDialogTest)
+#include "MenuDialogTest.moc"
