@@ -5,7 +5,7 @@
 
 namespace qelo::vexo {
 
-// The program's version, as the build defines it.
+// The program's version: the project version the build was configured with.
 std::string GetVersion();
 
 // One line per release, oldest first: "YYYY-MM-DD: Version N: what it brought".
