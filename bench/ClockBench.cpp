@@ -7,7 +7,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
+
+// Every heap allocation in the process, Qt's included, goes through these replacements, so a
+// benchmark can report how many a paint makes.
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -28,12 +46,43 @@ void BM_PaintFace(benchmark::State& state)
     widget.Scramble(engine);  // hands at all angles, pegs mixed
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // warm caches
+    const long before = allocations.load();
     for (auto _ : state) {
         widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         benchmark::ClobberMemory();
     }
+    state.counters["allocs/paint"] =
+        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_PaintFace)->Arg(300)->Arg(1000)->Arg(2160)->Unit(benchmark::kMicrosecond);
+
+// A widget that opens an antialiased painter and draws nothing: the allocations every render makes
+// before the clock draws anything.
+class BlankWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+    }
+};
+
+void BM_PaintNothing(benchmark::State& state)
+{
+    BlankWidget widget;
+    widget.resize(300, 300);
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const long before = allocations.load();
+    for (auto _ : state) {
+        widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/paint"] =
+        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_PaintNothing)->Unit(benchmark::kMicrosecond);
 
 // The least a paint of that area can cost: one fill with one colour.
 void BM_FillBaseline(benchmark::State& state)

@@ -49,44 +49,67 @@ QPen BlackPen(double width, Qt::PenCapStyle cap = Qt::SquareCap)
     return QPen(QBrush(Qt::black, Qt::SolidPattern), width, Qt::SolidLine, cap, Qt::BevelJoin);
 }
 
-void DrawBody(QPainter& painter, const QRectF& square, const QColor& color)
+// Pens and brushes keep their settings on the heap, so they are built once rather than on every
+// paint. Only the hand's width follows the size; paintEvent sets it afresh each time.
+struct PaintKit {
+    QPen body_pen = BlackPen(BodyPenWidth);
+    QPen outline_pen = BlackPen(OutlinePenWidth);
+    QPen hand_pen = BlackPen(MinHandWidth, Qt::RoundCap);
+    QBrush front_body{FrontBodyColor, Qt::SolidPattern};
+    QBrush back_body{BackBodyColor, Qt::SolidPattern};
+    QBrush front_dial{FrontDialColor, Qt::SolidPattern};
+    QBrush back_dial{BackDialColor, Qt::SolidPattern};
+    QBrush mark{Qt::red, Qt::SolidPattern};
+    QBrush peg_out{PegOutColor, Qt::SolidPattern};
+    QBrush peg_in{PegInColor, Qt::SolidPattern};
+};
+
+PaintKit& Kit()
 {
-    painter.setPen(BlackPen(BodyPenWidth));
-    painter.setBrush(QBrush(color, Qt::SolidPattern));
+    static PaintKit kit;
+    return kit;
+}
+
+void DrawBody(QPainter& painter, const QRectF& square, const QBrush& brush)
+{
+    painter.setPen(Kit().body_pen);
+    painter.setBrush(brush);
     painter.drawEllipse(square.adjusted(BodyInset, BodyInset, -BodyInset, -BodyInset));
 }
 
-void DrawDial(QPainter& painter, const QRectF& rect, int reading, const QColor& face)
+void DrawDial(QPainter& painter, const QRectF& rect, int reading, const QBrush& face)
 {
+    const PaintKit& kit = Kit();
     const double radius = rect.width() * 0.5;
     const QPointF centre = rect.center();
 
-    painter.setPen(BlackPen(OutlinePenWidth));
-    painter.setBrush(QBrush(face, Qt::SolidPattern));
+    painter.setPen(kit.outline_pen);
+    painter.setBrush(face);
     painter.drawEllipse(rect);
 
     const double mark_radius = MarkRatio * radius * MarkRadiusFactor;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
+    painter.setBrush(kit.mark);
     painter.drawEllipse(QPointF(centre.x(), rect.top() + MarkRatio * radius * MarkDropFactor),
                         mark_radius, mark_radius);
 
     const double angle = reading * 2.0 * std::numbers::pi / HoursOnDial;
     const double length = radius * HandLengthRatio;
-    painter.setPen(BlackPen(std::max(HandWidthRatio * radius, MinHandWidth), Qt::RoundCap));
+    painter.setPen(kit.hand_pen);
     painter.drawLine(QLineF(centre, QPointF(centre.x() + std::sin(angle) * length,
                                             centre.y() - std::cos(angle) * length)));
 }
 
 void DrawPeg(QPainter& painter, const QRectF& rect, bool down)
 {
-    painter.setPen(BlackPen(OutlinePenWidth));
+    const PaintKit& kit = Kit();
+    painter.setPen(kit.outline_pen);
     if (down) {
         const double inset = rect.width() * PegInInsetRatio;
-        painter.setBrush(QBrush(PegInColor, Qt::SolidPattern));
+        painter.setBrush(kit.peg_in);
         painter.drawEllipse(rect.adjusted(inset, inset, -inset, -inset));
     } else {
-        painter.setBrush(QBrush(PegOutColor, Qt::SolidPattern));
+        painter.setBrush(kit.peg_out);
         painter.drawEllipse(rect);
     }
 }
@@ -157,19 +180,25 @@ void QtPlimbsClockWidget::paintEvent(QPaintEvent*)
 {
     const bool front = front_shown;
     const ClockGeometry geometry(size());
+    PaintKit& kit = Kit();
+    // Every dial has the same radius, so one hand width serves the whole face. Set before the
+    // painter takes a copy of the pen, it changes the pen in place.
+    const double radius = geometry.DialRect(0, 0).width() * 0.5;
+    kit.hand_pen.setWidthF(std::max(HandWidthRatio * radius, MinHandWidth));
+
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-
-    DrawBody(painter, geometry.Square(), front ? FrontBodyColor : BackBodyColor);
-    const QColor& face = front ? FrontDialColor : BackDialColor;
+    DrawBody(painter, geometry.Square(), front ? kit.front_body : kit.back_body);
+    const QBrush& face = front ? kit.front_dial : kit.back_dial;
     for (int x = 0; x != 3; ++x) {
         for (int y = 0; y != 3; ++y) {
             DrawDial(painter, geometry.DialRect(x, y), clock.GetDial(front, x, y), face);
         }
     }
     for (int x = 0; x != 2; ++x) {
-        for (int y = 0; y != 2; ++y)
+        for (int y = 0; y != 2; ++y) {
             DrawPeg(painter, geometry.PegRect(x, y), clock.IsPegDown(front, x, y));
+        }
     }
 }
 
