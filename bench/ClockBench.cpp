@@ -37,6 +37,19 @@ public:
     using QtPlimbsClockWidget::mousePressEvent;
 };
 
+// Renders the widget into the image for every iteration and reports the heap allocations per paint.
+void RenderRepeatedly(benchmark::State& state, QWidget& widget, QImage& image)
+{
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // warm caches
+    const long before = allocations.load();
+    for (auto _ : state) {
+        widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/paint"] =
+        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+}
+
 void BM_PaintFace(benchmark::State& state)
 {
     const int side = int(state.range(0));
@@ -46,14 +59,7 @@ void BM_PaintFace(benchmark::State& state)
     widget.Scramble(engine);  // hands at all angles, pegs mixed
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // warm caches
-    const long before = allocations.load();
-    for (auto _ : state) {
-        widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocs/paint"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    RenderRepeatedly(state, widget, image);
 }
 BENCHMARK(BM_PaintFace)->Arg(300)->Arg(1000)->Arg(2160)->Unit(benchmark::kMicrosecond);
 
@@ -73,14 +79,7 @@ void BM_PaintNothing(benchmark::State& state)
     BlankWidget widget;
     widget.resize(300, 300);
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
-    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    const long before = allocations.load();
-    for (auto _ : state) {
-        widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocs/paint"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    RenderRepeatedly(state, widget, image);
 }
 BENCHMARK(BM_PaintNothing)->Unit(benchmark::kMicrosecond);
 

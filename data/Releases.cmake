@@ -10,9 +10,19 @@ set(PLIMBS_RELEASES
     "2026-12-17|3.0|Rewritten on Qt 6 Widgets with a menu, an About box and tests"
 )
 
+# Splits one entry of the list into the named variables.
+function(plimbs_release_fields release date_var version_var summary_var)
+    string(REPLACE "|" ";" fields "${release}")
+    list(GET fields 0 date)
+    list(GET fields 1 version)
+    list(GET fields 2 summary)
+    set(${date_var} "${date}" PARENT_SCOPE)
+    set(${version_var} "${version}" PARENT_SCOPE)
+    set(${summary_var} "${summary}" PARENT_SCOPE)
+endfunction()
+
 list(GET PLIMBS_RELEASES -1 newest)
-string(REPLACE "|" ";" newest "${newest}")
-list(GET newest 1 newest_version)
+plimbs_release_fields("${newest}" newest_date newest_version newest_summary)
 if(NOT newest_version STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "newest release ${newest_version} is not the project version ${PROJECT_VERSION}")
 endif()

@@ -1,4 +1,4 @@
-#include "../dialogs/CloseAction.h"
+#include "CloseAction.h"
 #include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockMenuDialog.h"
 #include "QtPlimbsClockWidget.h"
