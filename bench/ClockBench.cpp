@@ -1,7 +1,9 @@
+#include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockWidget.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -62,6 +64,19 @@ void BM_PaintFace(benchmark::State& state)
     RenderRepeatedly(state, widget, image);
 }
 BENCHMARK(BM_PaintFace)->Arg(300)->Arg(1000)->Arg(2160)->Unit(benchmark::kMicrosecond);
+
+// The clock as the game window lays it out at the window's default size.
+void BM_PaintGameWindowClock(benchmark::State& state)
+{
+    qelo::vexo::QtPlimbsClockMainDialog game;
+    game.layout()->activate();
+    auto* clock = game.findChild<QtPlimbsClockWidget*>("clock");
+    QImage image(clock->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    state.SetLabel(QString("%1x%2").arg(clock->width()).arg(clock->height()).toStdString());
+    RenderRepeatedly(state, *clock, image);
+}
+BENCHMARK(BM_PaintGameWindowClock)->Unit(benchmark::kMicrosecond);
 
 // A widget that opens an antialiased painter and draws nothing: the allocations every render makes
 // before the clock draws anything.
