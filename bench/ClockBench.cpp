@@ -9,25 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
-
-// Every heap allocation in the process, Qt's included, goes through these replacements, so a
-// benchmark can report how many a paint makes.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -39,17 +21,14 @@ public:
     using QtPlimbsClockWidget::mousePressEvent;
 };
 
-// Renders the widget into the image for every iteration and reports the heap allocations per paint.
+// Renders the widget into the image for every iteration.
 void RenderRepeatedly(benchmark::State& state, QWidget& widget, QImage& image)
 {
     widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // warm caches
-    const long before = allocations.load();
     for (auto _ : state) {
         widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/paint"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
 }
 
 void BM_PaintFace(benchmark::State& state)
@@ -78,26 +57,6 @@ void BM_PaintGameWindowClock(benchmark::State& state)
 }
 BENCHMARK(BM_PaintGameWindowClock)->Unit(benchmark::kMicrosecond);
 
-// A widget that opens an antialiased painter and draws nothing: the allocations every render makes
-// before the clock draws anything.
-class BlankWidget : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-    }
-};
-
-void BM_PaintNothing(benchmark::State& state)
-{
-    BlankWidget widget;
-    widget.resize(300, 300);
-    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
-    RenderRepeatedly(state, widget, image);
-}
-BENCHMARK(BM_PaintNothing)->Unit(benchmark::kMicrosecond);
-
 // The least a paint of that area can cost: one fill with one colour.
 void BM_FillBaseline(benchmark::State& state)
 {
@@ -121,7 +80,7 @@ void BM_PressCornerDial(benchmark::State& state)
                       Qt::NoModifier);
     for (auto _ : state) {
         widget.mousePressEvent(&press);
-        benchmark::DoNotOptimize(widget.GetClock());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_PressCornerDial);
