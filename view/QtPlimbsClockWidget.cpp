@@ -49,67 +49,46 @@ QPen BlackPen(double width, Qt::PenCapStyle cap = Qt::SquareCap)
     return QPen(QBrush(Qt::black, Qt::SolidPattern), width, Qt::SolidLine, cap, Qt::BevelJoin);
 }
 
-// Pens and brushes keep their settings on the heap, so they are built once rather than on every
-// paint. Only the hand's width follows the size; paintEvent sets it afresh each time.
-struct PaintKit {
-    QPen body_pen = BlackPen(BodyPenWidth);
-    QPen outline_pen = BlackPen(OutlinePenWidth);
-    QPen hand_pen = BlackPen(MinHandWidth, Qt::RoundCap);
-    QBrush front_body{FrontBodyColor, Qt::SolidPattern};
-    QBrush back_body{BackBodyColor, Qt::SolidPattern};
-    QBrush front_dial{FrontDialColor, Qt::SolidPattern};
-    QBrush back_dial{BackDialColor, Qt::SolidPattern};
-    QBrush mark{Qt::red, Qt::SolidPattern};
-    QBrush peg_out{PegOutColor, Qt::SolidPattern};
-    QBrush peg_in{PegInColor, Qt::SolidPattern};
-};
+QBrush Solid(const QColor& color) { return QBrush(color, Qt::SolidPattern); }
 
-PaintKit& Kit()
+void DrawBody(QPainter& painter, const QRectF& square, const QColor& color)
 {
-    static PaintKit kit;
-    return kit;
-}
-
-void DrawBody(QPainter& painter, const QRectF& square, const QBrush& brush)
-{
-    painter.setPen(Kit().body_pen);
-    painter.setBrush(brush);
+    painter.setPen(BlackPen(BodyPenWidth));
+    painter.setBrush(Solid(color));
     painter.drawEllipse(square.adjusted(BodyInset, BodyInset, -BodyInset, -BodyInset));
 }
 
-void DrawDial(QPainter& painter, const QRectF& rect, int reading, const QBrush& face)
+void DrawDial(QPainter& painter, const QRectF& rect, int reading, const QColor& face)
 {
-    const PaintKit& kit = Kit();
     const double radius = rect.width() * 0.5;
     const QPointF centre = rect.center();
 
-    painter.setPen(kit.outline_pen);
-    painter.setBrush(face);
+    painter.setPen(BlackPen(OutlinePenWidth));
+    painter.setBrush(Solid(face));
     painter.drawEllipse(rect);
 
     const double mark_radius = MarkRatio * radius * MarkRadiusFactor;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kit.mark);
+    painter.setBrush(Solid(Qt::red));
     painter.drawEllipse(QPointF(centre.x(), rect.top() + MarkRatio * radius * MarkDropFactor),
                         mark_radius, mark_radius);
 
     const double angle = reading * 2.0 * std::numbers::pi / HoursOnDial;
     const double length = radius * HandLengthRatio;
-    painter.setPen(kit.hand_pen);
+    painter.setPen(BlackPen(std::max(HandWidthRatio * radius, MinHandWidth), Qt::RoundCap));
     painter.drawLine(QLineF(centre, QPointF(centre.x() + std::sin(angle) * length,
                                             centre.y() - std::cos(angle) * length)));
 }
 
 void DrawPeg(QPainter& painter, const QRectF& rect, bool down)
 {
-    const PaintKit& kit = Kit();
-    painter.setPen(kit.outline_pen);
+    painter.setPen(BlackPen(OutlinePenWidth));
     if (down) {
         const double inset = rect.width() * PegInInsetRatio;
-        painter.setBrush(kit.peg_in);
+        painter.setBrush(Solid(PegInColor));
         painter.drawEllipse(rect.adjusted(inset, inset, -inset, -inset));
     } else {
-        painter.setBrush(kit.peg_out);
+        painter.setBrush(Solid(PegOutColor));
         painter.drawEllipse(rect);
     }
 }
@@ -180,16 +159,10 @@ void QtPlimbsClockWidget::paintEvent(QPaintEvent*)
 {
     const bool front = front_shown;
     const ClockGeometry geometry(size());
-    PaintKit& kit = Kit();
-    // Every dial has the same radius, so one hand width serves the whole face. Set before the
-    // painter takes a copy of the pen, it changes the pen in place.
-    const double radius = geometry.DialRect(0, 0).width() * 0.5;
-    kit.hand_pen.setWidthF(std::max(HandWidthRatio * radius, MinHandWidth));
-
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawBody(painter, geometry.Square(), front ? kit.front_body : kit.back_body);
-    const QBrush& face = front ? kit.front_dial : kit.back_dial;
+    DrawBody(painter, geometry.Square(), front ? FrontBodyColor : BackBodyColor);
+    const QColor& face = front ? FrontDialColor : BackDialColor;
     for (int x = 0; x != 3; ++x) {
         for (int y = 0; y != 3; ++y) {
             DrawDial(painter, geometry.DialRect(x, y), clock.GetDial(front, x, y), face);
