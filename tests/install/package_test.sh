@@ -20,16 +20,23 @@ while IFS= read -r path; do
 done < "$here/expected-files.txt"
 echo "contents: every installed file is packaged"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
-    grep -q "\b$library\b" <<<"$depends" || { echo "Depends lacks $library"; exit 1; }
+dpkg-deb -x "$deb" "$work/extracted"
+executable=$work/extracted/usr/bin/plimbs-clock
+
+# Depends must name the package of every library the executable links, by the name this system
+# gives it (Debian 13 renamed several for its 64-bit time_t, libqt6core6 to libqt6core6t64).
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{print $1}' | sort -u > "$work/depends.txt"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for library in $(objdump -p "$executable" | awk '$1 == "NEEDED" {print $2}'); do
+    package=$(dpkg -S "*/$multiarch/$library" | head -n 1 | cut -d: -f1)
+    grep -qxF "$package" "$work/depends.txt" || { echo "Depends lacks $package, which has $library"; exit 1; }
 done
+echo "Depends: names the package of each of the $(objdump -p "$executable" | grep -c NEEDED) linked libraries"
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
 [ "$(dpkg-deb -f "$deb" Version)" = 3.0 ]
 
-dpkg-deb -x "$deb" "$work/extracted"
-"$work/extracted/usr/bin/plimbs-clock" &
+"$executable" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 menu=$(game_window)
