@@ -3,12 +3,18 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PLIMBS_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "The Plimb's Clock developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PLIMBS_SUMMARY}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Plimb's Clock is a round puzzle with nine clock dials on each face, four pegs through the body and four corner wheels. Turning a wheel moves dials on both faces at once, depending on the pegs. Bring all 18 dials to twelve o'clock.")
+# One paragraph, wrapped for apt's 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION [[
+Plimb's Clock is a puzzle game for one player. A round body carries nine
+clock dials on each face, four pegs through it and four wheels at its
+corners. Turning a wheel moves dials on both faces at once, and which dials
+move depends on which way the pegs are pushed. Click a corner dial to turn
+its wheel, click a peg to push it through, flip the puzzle over to see the
+other face, and bring all 18 dials to twelve o'clock.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Plimb's Clock developers <maintainers@plimbs-clock.example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLIMBS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PLIMBS_HOMEPAGE}")

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Installs the build into a staging directory and checks the layout and the desktop files as a
-# distribution's tools would.
-#   install_test.sh BUILD_DIRECTORY WORK_DIRECTORY
+# Installs the build into a staging directory and checks the layout, the desktop files, the manual
+# page and the changelog as a distribution's tools would.
+#   install_test.sh BUILD_DIRECTORY EXPECTED_FILES "VERSIONS NEWEST FIRST" WORK_DIRECTORY
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 build=$1
-work=$2
+expected=$2
+versions=$3
+work=$4
 rm -rf "$work"
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 cd "$work/root"
 
 find . -type f -printf '%P\n' | LC_ALL=C sort > "$work/installed.txt"
-diff -u "$here/expected-files.txt" "$work/installed.txt"
+diff -u <(LC_ALL=C sort "$expected") "$work/installed.txt"
 echo "layout: $(wc -l < "$work/installed.txt") files as expected"
 
 # desktop-file-validate exits 0 even for some errors; any output at all is a finding.
@@ -21,3 +22,13 @@ echo "desktop entry: valid"
 
 appstreamcli validate --no-net --pedantic usr/share/metainfo/org.example.PlimbsClock.metainfo.xml
 echo "metainfo: valid"
+
+# man exits 0 whatever groff warns about; every warning is a finding.
+report=$(man --warnings -E UTF-8 -l -Tutf8 -Z usr/share/man/man6/plimbs-clock.6.gz 2>&1 >/dev/null)
+[ -z "$report" ] || { echo "$report"; exit 1; }
+echo "manual page: renders without warnings"
+
+zcat usr/share/doc/plimbs-clock/changelog.gz > "$work/changelog"
+entries=$(dpkg-parsechangelog -l "$work/changelog" --all --format rfc822 | sed -n 's/^Version: //p' | xargs)
+echo "changelog: $entries"
+[ "$entries" = "$versions" ]
