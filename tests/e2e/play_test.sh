@@ -26,13 +26,16 @@ pixel() {  # file x y
 
 menu=$(game_window)
 screenshot "$menu" menu.png
+find_menu_buttons menu.png
 click "$menu" "${MENU_START[@]}"
 
 game_id=$(game_window "$menu")
 screenshot "$game_id" before.png
+find_game_controls before.png
 click "$game_id" "${GAME_TOP_LEFT_DIAL[@]}"
 screenshot "$game_id" after.png
-changed=$(differing_pixels before.png after.png 80x80+60+80)
+changed=$(differing_pixels before.png after.png \
+    "80x80+$((GAME_TOP_LEFT_DIAL[0] - 40))+$((GAME_TOP_LEFT_DIAL[1] - 40))")
 echo "pixels changed around the clicked dial: $changed"
 [ "$changed" -gt 20 ]
 
@@ -49,7 +52,7 @@ wait_visible "$menu"
 screenshot "$menu" menu-again.png
 echo "menu shown again"
 
-click "$menu" "${MENU_BLANK[@]}"
+click_blank "$menu"
 xdotool key Escape
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 status=0

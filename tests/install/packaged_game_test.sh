@@ -11,7 +11,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 menu=$(game_window)
 echo "packaged executable shows its menu"
-click "$menu" "${MENU_BLANK[@]}"
+click_blank "$menu"
 xdotool key Escape
 status=0
 wait $pid || status=$?
