@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <utility>
 
@@ -41,7 +42,20 @@ void QtHideAndShowDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// The hook where a dialog reacts to being shown again; this base needs nothing there.
-void QtHideAndShowDialog::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
+void QtHideAndShowDialog::showEvent(QShowEvent* event)
+{
+    // The window exists from the first show on; watching it covers every later hide and close.
+    windowHandle()->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+bool QtHideAndShowDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window system still delivers clicks and keys that were queued before this dialog stood
+    // aside for a child or closed. Acting on them would open a second child, close this dialog
+    // behind its child, or open a window on a closed dialog, so a dialog not shown drops them.
+    if (watched == windowHandle() && event->isInputEvent() && !isVisible()) return true;
+    return QDialog::eventFilter(watched, event);
+}
 
 }  // namespace qelo

@@ -28,6 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Drops the input that reaches this dialog's window while the dialog is not shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace qelo

@@ -1,5 +1,6 @@
 #include "CloseAction.h"
 #include "QtHideAndShowDialog.h"
+#include "WindowInput.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,7 @@ private slots:
     void escapeClosesWithoutRejecting();
     void otherKeysReachTheDialog();
     void destroyedParentDropsTheConnection();
+    void inputQueuedForAHiddenOrClosedDialogIsDropped();
 };
 
 void HideAndShowDialogTest::showChildSwapsTheWindows()
@@ -130,6 +132,40 @@ void HideAndShowDialogTest::destroyedParentDropsTheConnection()
     }
     QSignalSpy closes(&child, &QtHideAndShowDialog::close_me);
     child.close();  // would reach a dead parent if the connection outlived it
+    QCOMPARE(closes.count(), 1);
+}
+
+// Clicks and keys that reach a dialog's window after it stood aside for a child, or after it closed,
+// were queued before; the dialog acts on none of them. Shown again, it works as before.
+void HideAndShowDialogTest::inputQueuedForAHiddenOrClosedDialogIsDropped()
+{
+    QtHideAndShowDialog parent;
+    auto* button = new QPushButton("Go", &parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QSignalSpy closes(&parent, &QtHideAndShowDialog::close_me);
+
+    auto* child = new QtHideAndShowDialog(&parent);
+    parent.ShowChild(child);
+    ClickThroughWindow(button);
+    KeyThroughWindow(&parent, Qt::Key_Space);  // the button has the focus
+    KeyThroughWindow(&parent, Qt::Key_Escape);
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(closes.count(), 0);
+    QVERIFY(child->isVisible());
+
+    child->close();
+    QVERIFY(parent.isVisible());
+    ClickThroughWindow(button);
+    QCOMPARE(clicks.count(), 1);
+
+    KeyThroughWindow(&parent, Qt::Key_Escape);
+    QCOMPARE(closes.count(), 1);
+    QVERIFY(!parent.isVisible());
+    ClickThroughWindow(button);
+    KeyThroughWindow(&parent, Qt::Key_Escape);
+    QCOMPARE(clicks.count(), 1);
     QCOMPARE(closes.count(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockMenuDialog.h"
 #include "QtPlimbsClockWidget.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,6 +67,9 @@ private slots:
     void aboutBoxIsWindowModalAndDeletesItself();
     void menuClosingEndsTheEventLoop_data();
     void menuClosingEndsTheEventLoop();
+    void secondStartQueuedBehindTheFirstOpensNoSecondGame();
+    void escapeQueuedForTheHiddenMenuLeavesItOpen();
+    void aboutQueuedBehindQuitOpensNothing();
 };
 
 void MenuDialogTest::formIsAsDesigned()
@@ -241,6 +245,65 @@ void MenuDialogTest::menuClosingEndsTheEventLoop()
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a hang fails, never blocks
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!menu.isVisible());
+}
+
+// A quick double click on Start: the second click reaches the menu's window after the first has
+// hidden it.
+void MenuDialogTest::secondStartQueuedBehindTheFirstOpensNoSecondGame()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    ClickThroughWindow(Button(menu, "button_start"));
+    ClickThroughWindow(Button(menu, "button_start"));
+    const auto games = menu.findChildren<QtPlimbsClockMainDialog*>();
+    QCOMPARE(games.size(), 1);
+    QVERIFY(games.front()->isVisible());
+    QVERIFY(!menu.isVisible());
+
+    games.front()->close();
+    QVERIFY(menu.isVisible());
+    ClickThroughWindow(Button(menu, "button_start"));
+    QTRY_COMPARE(menu.findChildren<QtPlimbsClockMainDialog*>().size(), 1);
+    QVERIFY(menu.findChildren<QtPlimbsClockMainDialog*>().front()->isVisible());
+}
+
+// Start, then Escape before the game has the keyboard: the Escape reaches the hidden menu.
+void MenuDialogTest::escapeQueuedForTheHiddenMenuLeavesItOpen()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QSignalSpy menu_closes(&menu, &QtPlimbsClockMenuDialog::close_me);
+    ClickThroughWindow(Button(menu, "button_start"));
+    KeyThroughWindow(&menu, Qt::Key_Escape);
+    QCOMPARE(menu_closes.count(), 0);
+    QPointer<QtPlimbsClockMainDialog> game = menu.findChild<QtPlimbsClockMainDialog*>();
+    QVERIFY(game && game->isVisible());
+
+    KeyThroughWindow(game, Qt::Key_Escape);
+    QVERIFY(menu.isVisible());
+    QTRY_VERIFY(game.isNull());
+    KeyThroughWindow(&menu, Qt::Key_Escape);
+    QCOMPARE(menu_closes.count(), 1);
+    QVERIFY(!menu.isVisible());
+}
+
+// Quit, then About a moment later: the About click reaches the closed menu, and the program must
+// still end.
+void MenuDialogTest::aboutQueuedBehindQuitOpensNothing()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTimer::singleShot(0, &menu, [&] {
+        ClickThroughWindow(Button(menu, "button_quit"));
+        ClickThroughWindow(Button(menu, "button_about"));
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a hang fails, never blocks
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!menu.isVisible());
+    QVERIFY(menu.findChildren<QMessageBox*>().isEmpty());
 }
 
 QTEST_MAIN(MenuDialogTest)
