@@ -11,4 +11,7 @@ std::string GetVersion();
 // One line per release, oldest first: "YYYY-MM-DD: Version N: what it brought".
 std::vector<std::string> GetVersionHistory();
 
+// The address of the program's home page.
+std::string GetHomePage();
+
 }  // namespace qelo::vexo

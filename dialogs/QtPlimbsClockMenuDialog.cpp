@@ -8,16 +8,6 @@
 
 namespace qelo::vexo {
 
-namespace {
-
-const char* const AboutLines = "<br>A Plimb's Clock simulator"
-                               "<br>Copyright 2024-2026 The Plimb's Clock developers"
-                               "<br><a href=\"https://plimbs-clock.example.org/\">"
-                               "https://plimbs-clock.example.org/</a>"
-                               "<br>Distributed under the MIT License";
-
-}  // namespace
-
 QtPlimbsClockMenuDialog::QtPlimbsClockMenuDialog(QWidget* parent)
     : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMenuDialog)
 {
@@ -32,8 +22,12 @@ void QtPlimbsClockMenuDialog::on_button_about_clicked()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle("About Plimb's Clock");
     box->setTextFormat(Qt::RichText);
+    const QString home_page = QString::fromStdString(GetHomePage());
     box->setText("<b>Plimb's Clock</b> version " + QString::fromStdString(GetVersion()) +
-                 AboutLines);
+                 "<br>A Plimb's Clock simulator"
+                 "<br>Copyright 2024-2026 The Plimb's Clock developers"
+                 "<br><a href=\"" + home_page + "\">" + home_page + "</a>"
+                 "<br>Distributed under the MIT License");
     QString history;
     for (const std::string& release : GetVersionHistory()) {
         history += QString::fromStdString(release) + '\n';

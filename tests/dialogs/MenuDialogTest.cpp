@@ -181,7 +181,9 @@ void MenuDialogTest::aboutBoxShowsNameVersionAndHistory()
     QCOMPARE(box->textFormat(), Qt::RichText);
     QVERIFY(box->text().startsWith(
         "<b>Plimb's Clock</b> version 3.0<br>A Plimb's Clock simulator<br>"));
-    QVERIFY(box->text().contains("MIT License"));
+    QVERIFY(box->text().contains("<br><a href=\"https://plimbs-clock.example.org/\">"
+                                 "https://plimbs-clock.example.org/</a><br>"));
+    QVERIFY(box->text().endsWith("<br>Distributed under the MIT License"));
 
     const QString details = box->detailedText();
     QVERIFY(details.endsWith('\n'));
