@@ -135,8 +135,8 @@ void HideAndShowDialogTest::destroyedParentDropsTheConnection()
     QCOMPARE(closes.count(), 1);
 }
 
-// Clicks and keys that reach a dialog's window after it stood aside for a child, or after it closed,
-// were queued before; the dialog acts on none of them. Shown again, it works as before.
+// Clicks and keys that reach a dialog's window after it stood aside for a child, or after it
+// closed, were queued before; the dialog acts on none of them. Shown again, it works as before.
 void HideAndShowDialogTest::inputQueuedForAHiddenOrClosedDialogIsDropped()
 {
     QtHideAndShowDialog parent;

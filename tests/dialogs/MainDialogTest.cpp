@@ -27,12 +27,6 @@ struct Game {
     QPushButton* flip = dialog.findChild<QPushButton*>("button_flip");
     QPushButton* scramble = dialog.findChild<QPushButton*>("button_scramble");
 
-    QString Expected() const
-    {
-        return QString(clock->IsFrontShown() ? "Front" : "Back") +
-               (clock->GetClock().IsSolved() ? ": solved!" : ": make all dials point up");
-    }
-
     // Plays the solver's actions as clicks on the front face.
     void ClickToSolved(QString* status_before_last_click)
     {
@@ -69,7 +63,7 @@ private slots:
     void opensScrambledWithItsStatusAlreadySet();
     void flipChangesOnlyTheFirstWord();
     void solvingClickSaysSolvedAtOnce();
-    void scrambleFromSolvedPlaysOnFromThere();
+    void scrambleOnASolvedPuzzleSetsTheText();
     void clockTakesTheSpareHeight();
 
 private:
@@ -99,7 +93,6 @@ void MainDialogTest::opensScrambledWithItsStatusAlreadySet()
 {
     QVERIFY(!game->dialog.isVisible());
     QVERIFY(game->clock->IsFrontShown());
-    QCOMPARE(game->status->text(), game->Expected());
     QVERIFY(!game->clock->GetClock().IsSolved());
     QCOMPARE(game->status->text(), "Front: make all dials point up");
 }
@@ -134,17 +127,18 @@ void MainDialogTest::solvingClickSaysSolvedAtOnce()
     QCOMPARE(game->status->text(), "Back: solved!");
 }
 
-void MainDialogTest::scrambleFromSolvedPlaysOnFromThere()
+void MainDialogTest::scrambleOnASolvedPuzzleSetsTheText()
 {
     game->dialog.show();
     QString unused;
     game->ClickToSolved(&unused);
-    QVERIFY(game->clock->GetClock().IsSolved());
-    const PlimbsClock solved = game->clock->GetClock();
+    QCOMPARE(game->status->text(), "Front: solved!");
     QTest::mouseClick(game->scramble, Qt::LeftButton);
-    QVERIFY(!(game->clock->GetClock() == solved));
-    QCOMPARE(game->status->text(), game->Expected());
+    QVERIFY(!game->clock->GetClock().IsSolved());
     QCOMPARE(game->status->text(), "Front: make all dials point up");
+    QTest::mouseClick(game->flip, Qt::LeftButton);
+    QTest::mouseClick(game->scramble, Qt::LeftButton);
+    QCOMPARE(game->status->text(), "Back: make all dials point up");
 }
 
 void MainDialogTest::clockTakesTheSpareHeight()

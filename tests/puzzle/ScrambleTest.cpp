@@ -11,13 +11,14 @@ namespace {
 
 using testing::Dials;
 
+// Bit c is set when corner c's peg is pushed in on the front.
 int PegsIn(const PlimbsClock& clock)
 {
-    int count = 0;
-    for (int x = 0; x != 2; ++x) {
-        for (int y = 0; y != 2; ++y) count += clock.IsPegDown(true, x, y) ? 1 : 0;
+    int mask = 0;
+    for (int corner = 0; corner != 4; ++corner) {
+        if (clock.IsPegDown(true, corner % 2, corner / 2)) mask |= 1 << corner;
     }
-    return count;
+    return mask;
 }
 
 TEST(Scramble, SameSeedAndStartGiveTheSamePosition)
@@ -55,17 +56,18 @@ TEST(Scramble, NoActionsTouchNeitherPuzzleNorEngine)
 TEST(Scramble, OneActionFromSolvedIsAPegOrAWholeFrontTurn)
 {
     std::set<int> amounts_seen;
+    std::set<int> pegs_seen;
     int toggles = 0;
     for (unsigned seed = 0; seed != 400; ++seed) {
         PlimbsClock clock;
         std::mt19937 engine(seed);
         clock.Scramble(engine, 1);
-        if (PegsIn(clock) == 1) {
+        if (PegsIn(clock) != 0) {
             ++toggles;
+            pegs_seen.insert(PegsIn(clock));
             EXPECT_TRUE(clock.IsSolved()) << "seed " << seed;
             continue;
         }
-        ASSERT_EQ(PegsIn(clock), 0) << "seed " << seed;
         const int a = clock.GetDial(true, 0, 0);
         ASSERT_GE(a, 1) << "seed " << seed;
         ASSERT_LE(a, 11) << "seed " << seed;
@@ -76,34 +78,70 @@ TEST(Scramble, OneActionFromSolvedIsAPegOrAWholeFrontTurn)
             << "seed " << seed;
         EXPECT_EQ(Dials(clock, false), t + '0' + t + "/000/" + t + '0' + t) << "seed " << seed;
     }
-    // Both kinds of action and every amount turn up, so neither branch went untested.
+    // Both kinds of action, every peg and every amount turn up, each peg alone.
     EXPECT_GT(toggles, 120);
     EXPECT_LT(toggles, 280);
+    EXPECT_EQ(pegs_seen, (std::set<int>{0b0001, 0b0010, 0b0100, 0b1000}));
     EXPECT_EQ(amounts_seen.size(), 11u);
 }
 
-// The draws come in a fixed order: corner, then a toss, then an amount only for a turn.
-TEST(Scramble, DrawsCornerThenTossThenAmount)
+// Scrambling plays on from where the puzzle is. With every peg out at the start, the same draws
+// turn the same wheels with the same couplings as from solved, so each reading moves by the same
+// hours; and every peg ends toggled from where it started as often as from solved.
+TEST(Scramble, PlaysOnFromTheCurrentPosition)
 {
-    std::mt19937 engine(99);
-    std::mt19937 replay = engine;
-    PlimbsClock clock;
-    clock.Scramble(engine, 300);
+    PlimbsClock from_solved;
+    std::mt19937 engine(2024);
+    from_solved.Scramble(engine, ScrambleCount);
 
-    PlimbsClock expected;
-    std::uniform_int_distribution<int> corner_draw(0, 3);
-    std::uniform_real_distribution<double> toss(0.0, 1.0);
-    std::uniform_int_distribution<int> amount_draw(1, 11);
-    for (int i = 0; i != 300; ++i) {
-        const int corner = corner_draw(replay);
-        if (toss(replay) < 0.5) {
-            expected.TogglePeg(corner);
-        } else {
-            expected.TurnWheel(corner, amount_draw(replay));
+    PlimbsClock worked;  // readings off twelve, every peg out
+    worked.TurnWheel(0, 5);
+    worked.TogglePeg(3);
+    worked.TurnWheel(3, -2);
+    worked.TogglePeg(3);
+    ASSERT_EQ(Dials(worked, true), "555/555/553");
+    ASSERT_EQ(Dials(worked, false), "707/220/927");
+    ASSERT_EQ(PegsIn(worked), 0);
+    PlimbsClock from_worked = worked;
+    engine.seed(2024);
+    from_worked.Scramble(engine, ScrambleCount);
+    for (const bool face : {true, false}) {
+        for (int x = 0; x != 3; ++x) {
+            for (int y = 0; y != 3; ++y) {
+                EXPECT_EQ(from_worked.GetDial(face, x, y),
+                          (worked.GetDial(face, x, y) + from_solved.GetDial(face, x, y)) % 12)
+                    << (face ? "front " : "back ") << x << "," << y;
+            }
         }
     }
-    EXPECT_EQ(clock, expected);
-    EXPECT_EQ(engine, replay);
+    EXPECT_EQ(PegsIn(from_worked), PegsIn(from_solved));
+
+    PlimbsClock pegs_in = testing::WithPegsIn({0, 3});
+    engine.seed(2024);
+    pegs_in.Scramble(engine, ScrambleCount);
+    EXPECT_EQ(PegsIn(pegs_in) ^ PegsIn(from_solved), 0b1001);
+}
+
+// Each action takes its own draws and no more, whatever the position: a scramble in two parts
+// plays the same actions as one, and leaves the engine where one would.
+TEST(Scramble, ActionsDrawTheSameWhateverThePosition)
+{
+    PlimbsClock whole;
+    std::mt19937 one_go(99);
+    whole.Scramble(one_go, 300);
+
+    PlimbsClock in_parts;
+    std::mt19937 two_goes(99);
+    in_parts.Scramble(two_goes, 100);
+    in_parts.Scramble(two_goes, 200);
+    EXPECT_EQ(in_parts, whole);
+    EXPECT_EQ(two_goes, one_go);
+
+    PlimbsClock elsewhere = testing::WithPegsIn({1, 2});
+    elsewhere.TurnWheel(2, 7);
+    std::mt19937 third(99);
+    elsewhere.Scramble(third, 300);
+    EXPECT_EQ(third, one_go);
 }
 
 TEST(Scramble, ReadingsStayOnTheDialAfterAFullScramble)

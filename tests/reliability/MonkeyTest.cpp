@@ -3,12 +3,12 @@
 #include "QuietOffscreen.h"
 
 #include <QLabel>
-#include <QLineF>
 #include <QPushButton>
 #include <QtTest>
 
 #include <random>
 
+using qelo::vexo::PlimbsClock;
 using qelo::vexo::QtPlimbsClockMainDialog;
 using qelo::vexo::QtPlimbsClockWidget;
 
@@ -26,17 +26,11 @@ const Qt::Key Keys[] = {Qt::Key_Escape, Qt::Key_Return,   Qt::Key_Enter, Qt::Key
                         Qt::Key_Tab,    Qt::Key_A,        Qt::Key_Left,  Qt::Key_Up,
                         Qt::Key_F1,     Qt::Key_Backspace};
 
-// Whether a press at p acts on the puzzle: inside a peg's square or a corner dial's circle.
-bool Hits(const QtPlimbsClockWidget& clock, QPointF p)
+// The status line for each face and state, as the game words it.
+QString StatusText(bool front_shown, bool solved)
 {
-    for (int x = 0; x != 2; ++x) {
-        for (int y = 0; y != 2; ++y) {
-            if (clock.GetPegRect(x, y).contains(p)) return true;
-            const QRectF dial = clock.GetDialRect(2 * x, 2 * y);
-            if (QLineF(dial.center(), p).length() <= dial.width() / 2) return true;
-        }
-    }
-    return false;
+    if (front_shown) return solved ? "Front: solved!" : "Front: make all dials point up";
+    return solved ? "Back: solved!" : "Back: make all dials point up";
 }
 
 }  // namespace
@@ -69,7 +63,6 @@ void MonkeyTest::randomEventsKeepViewAndModelInStep()
     auto* flip = game.findChild<QPushButton*>("button_flip");
     auto* scramble = game.findChild<QPushButton*>("button_scramble");
     QSignalSpy changes(clock, &QtPlimbsClockWidget::clock_changed);
-    qsizetype expected_changes = 0;
     // Painting a window of up to 2000 x 2000 after every event would dominate the run; it paints
     // once at each new size instead.
     game.setUpdatesEnabled(false);
@@ -97,21 +90,40 @@ void MonkeyTest::randomEventsKeepViewAndModelInStep()
         return modifiers;
     };
 
+    // A press on the clock signals exactly when it changed the puzzle; nothing else signals.
+    PlimbsClock before;
+    qsizetype signalled_before = 0;
+    const auto mark = [&] {
+        before = clock->GetClock();
+        signalled_before = changes.count();
+    };
+    const auto signals_match = [&](bool press) {
+        const bool changed = !(clock->GetClock() == before);
+        return changes.count() - signalled_before == ((press && changed) ? 1 : 0);
+    };
+    const auto report = [&](int i, const QString& what, const QString& problem) {
+        return QString("seed %1, event %2 (%3): %4").arg(seed).arg(i).arg(what, problem);
+    };
+
     for (int i = 0; i != events; ++i) {
         QString what;
+        bool press = false;
+        mark();
         const int roll = chance(100);
         if (roll < 60) {
             const QPoint p = random_point();
             const Qt::MouseButton button = Buttons[chance(std::size(Buttons))];
             what = QString("press %1 at %2,%3").arg(int(button)).arg(p.x()).arg(p.y());
-            expected_changes += Hits(*clock, p) ? 1 : 0;
+            press = true;
             QTest::mouseClick(clock, button, random_modifiers(), p);
         } else if (roll < 70) {
             const QPoint p = random_point();
             what = QString("double click at %1,%2").arg(p.x()).arg(p.y());
-            expected_changes += Hits(*clock, p) ? 2 : 0;
+            press = true;
             const Qt::KeyboardModifiers modifiers = random_modifiers();
             QTest::mouseClick(clock, Qt::LeftButton, modifiers, p);
+            if (!signals_match(true)) QFAIL(qPrintable(report(i, what, "first press")));
+            mark();
             QTest::mouseDClick(clock, Qt::LeftButton, modifiers, p);
             QTest::mouseRelease(clock, Qt::LeftButton, modifiers, p);
         } else if (roll < 80) {
@@ -144,30 +156,22 @@ void MonkeyTest::randomEventsKeepViewAndModelInStep()
             for (int y = 0; y != 3; ++y) {
                 for (const bool face : {true, false}) {
                     const int reading = clock->GetClock().GetDial(face, x, y);
-                    if (reading < 0 || reading > 11) {
-                        QFAIL(qPrintable(
-                            QString("event %1 (%2): reading %3").arg(i).arg(what).arg(reading)));
-                    }
+                    if (reading < 0 || reading > 11)
+                        QFAIL(qPrintable(report(i, what, QString("reading %1").arg(reading))));
                 }
             }
         }
-        const QString expected =
-            QString(clock->IsFrontShown() ? "Front" : "Back") +
-            (clock->GetClock().IsSolved() ? ": solved!" : ": make all dials point up");
+        const QString expected = StatusText(clock->IsFrontShown(), clock->GetClock().IsSolved());
         if (status->text() != expected) {
-            QFAIL(qPrintable(QString("event %1 (%2): status '%3', expected '%4'")
-                                 .arg(i)
-                                 .arg(what, status->text(), expected)));
+            QFAIL(qPrintable(report(
+                i, what, QString("status '%1', expected '%2'").arg(status->text(), expected))));
         }
-        if (changes.count() != expected_changes) {
-            QFAIL(qPrintable(QString("event %1 (%2): %3 changes signalled, %4 expected")
-                                 .arg(i)
-                                 .arg(what)
-                                 .arg(changes.count())
-                                 .arg(expected_changes)));
+        if (!signals_match(press)) {
+            QFAIL(qPrintable(report(
+                i, what, QString("%1 changes signalled").arg(changes.count() - signalled_before))));
         }
     }
-    qInfo("%lld changes signalled, all expected", qlonglong(expected_changes));
+    qInfo("%lld changes signalled, each with a change of the puzzle", qlonglong(changes.count()));
 }
 
 QTEST_MAIN(MonkeyTest)

@@ -27,6 +27,7 @@ private slots:
     void press_data();
     void press();
     void flipAndScrambleEmitNothing();
+    void scramblePlaysOnFromThePlayersPosition();
 };
 
 void ClockInputTest::press_data()
@@ -188,15 +189,31 @@ void ClockInputTest::flipAndScrambleEmitNothing()
     QVERIFY(!widget.IsFrontShown());
     widget.Flip();
     QVERIFY(widget.IsFrontShown());
+    std::mt19937 engine(2026);
+    widget.Scramble(engine);
+    QVERIFY(!widget.GetClock().IsSolved());
+    QCOMPARE(changes.count(), 0);
+}
+
+// The widget's scramble plays its actions on the position the player left, as the puzzle's own
+// scramble does, with the caller's engine.
+void ClockInputTest::scramblePlaysOnFromThePlayersPosition()
+{
+    QtPlimbsClockWidget widget;
+    widget.resize(300, 300);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, PegCentre(0));
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(230, 70));  // wheel 1
+    const PlimbsClock worked = widget.GetClock();
+    QCOMPARE(QString::fromStdString(Dials(worked, true)), "011/111/111");
+    QCOMPARE(QString::fromStdString(PegsIn(worked)), "1000");
 
     std::mt19937 engine(2026);
-    std::mt19937 same(2026);
     widget.Scramble(engine);
-    PlimbsClock expected;
+    PlimbsClock expected = worked;
+    std::mt19937 same(2026);
     expected.Scramble(same, ScrambleCount);
     QVERIFY(widget.GetClock() == expected);
     QVERIFY(engine == same);
-    QCOMPARE(changes.count(), 0);
 }
 
 QTEST_MAIN(ClockInputTest)
