@@ -67,8 +67,8 @@ find_menu_buttons() {  # screenshot
 
 # Where the game's controls are, read off a screenshot of its front face: the body is the area of
 # the front's body colour, a quarter of the way into it lies the top-left dial, and Flip is the
-# word in the bottom left corner, below the body. Sets GAME_TOP_LEFT_DIAL, GAME_BODY_TOP (a point of the
-# body above the dials) and GAME_FLIP.
+# word in the bottom left corner, below the body. Sets GAME_TOP_LEFT_DIAL, GAME_BODY_TOP (a point
+# of the body above the dials) and GAME_FLIP.
 find_game_controls() {  # screenshot
     local width height side x y below
     read -r width height <<<"$(identify -format '%w %h' "$1")"
