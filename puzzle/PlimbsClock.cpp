@@ -39,8 +39,8 @@ bool PlimbsClock::IsSolved() const
     return true;
 }
 
-// Worked out afresh on every call: a scramble takes 1.9 times as long as its random draws alone
-// this way, inside twice, so a precomputed table would buy nothing worth its extra code.
+// The couplings are worked out on each call, as the rule reads: a scramble still takes less than
+// twice as long as its random draws alone (1.9 times), and a precomputed table was no faster.
 void PlimbsClock::TurnWheel(int wheel, int amount)
 {
     if (wheel < 0 || wheel > 3) return;
