@@ -12,7 +12,7 @@ namespace {
 using testing::Dials;
 
 // Bit c is set when corner c's peg is pushed in on the front.
-int PegsIn(const PlimbsClock& clock)
+int PegMask(const PlimbsClock& clock)
 {
     int mask = 0;
     for (int corner = 0; corner != 4; ++corner) {
@@ -62,9 +62,9 @@ TEST(Scramble, OneActionFromSolvedIsAPegOrAWholeFrontTurn)
         PlimbsClock clock;
         std::mt19937 engine(seed);
         clock.Scramble(engine, 1);
-        if (PegsIn(clock) != 0) {
+        if (PegMask(clock) != 0) {
             ++toggles;
-            pegs_seen.insert(PegsIn(clock));
+            pegs_seen.insert(PegMask(clock));
             EXPECT_TRUE(clock.IsSolved()) << "seed " << seed;
             continue;
         }
@@ -101,7 +101,7 @@ TEST(Scramble, PlaysOnFromTheCurrentPosition)
     worked.TogglePeg(3);
     ASSERT_EQ(Dials(worked, true), "555/555/553");
     ASSERT_EQ(Dials(worked, false), "707/220/927");
-    ASSERT_EQ(PegsIn(worked), 0);
+    ASSERT_EQ(PegMask(worked), 0);
     PlimbsClock from_worked = worked;
     engine.seed(2024);
     from_worked.Scramble(engine, ScrambleCount);
@@ -114,12 +114,12 @@ TEST(Scramble, PlaysOnFromTheCurrentPosition)
             }
         }
     }
-    EXPECT_EQ(PegsIn(from_worked), PegsIn(from_solved));
+    EXPECT_EQ(PegMask(from_worked), PegMask(from_solved));
 
     PlimbsClock pegs_in = testing::WithPegsIn({0, 3});
     engine.seed(2024);
     pegs_in.Scramble(engine, ScrambleCount);
-    EXPECT_EQ(PegsIn(pegs_in) ^ PegsIn(from_solved), 0b1001);
+    EXPECT_EQ(PegMask(pegs_in) ^ PegMask(from_solved), 0b1001);
 }
 
 // Each action takes its own draws and no more, whatever the position: a scramble in two parts
