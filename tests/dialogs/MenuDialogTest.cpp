@@ -244,7 +244,8 @@ void MenuDialogTest::menuClosingEndsTheEventLoop()
             Close(&menu, action);
         }
     });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a hang fails, never blocks
+    // A hang fails instead of blocking; tied to the menu, the timer cannot outlive this test.
+    QTimer::singleShot(5000, &menu, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!menu.isVisible());
 }
@@ -302,7 +303,8 @@ void MenuDialogTest::aboutQueuedBehindQuitOpensNothing()
         ClickThroughWindow(Button(menu, "button_quit"));
         ClickThroughWindow(Button(menu, "button_about"));
     });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a hang fails, never blocks
+    // A hang fails instead of blocking; tied to the menu, the timer cannot outlive this test.
+    QTimer::singleShot(5000, &menu, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!menu.isVisible());
     QVERIFY(menu.findChildren<QMessageBox*>().isEmpty());

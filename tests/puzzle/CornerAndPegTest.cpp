@@ -77,5 +77,23 @@ TEST(IsSolved, DependsOnTheReadingsAlone)
     }
 }
 
+// Every front dial at twelve, the back's edges and centre at eleven: one wheel turn of the whole
+// back, less the turns that move each back corner alone.
+TEST(IsSolved, TakesTheBackIntoAccount)
+{
+    PlimbsClock clock = WithPegMask(0b1111);
+    clock.TurnWheel(0, +1);
+    for (int corner = 0; corner != 4; ++corner) clock.TogglePeg(corner);
+    clock.TurnWheel(0, -4);
+    for (int corner = 0; corner != 4; ++corner) {
+        clock.TogglePeg(corner);
+        clock.TurnWheel((corner + 1) % 4, +1);
+        clock.TogglePeg(corner);
+    }
+    ASSERT_EQ(Dials(clock, true), "000/000/000");
+    ASSERT_EQ(Dials(clock, false), "0b0/bbb/0b0");
+    EXPECT_FALSE(clock.IsSolved());
+}
+
 }  // namespace
 }  // namespace qelo::vexo

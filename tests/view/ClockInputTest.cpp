@@ -7,7 +7,6 @@
 
 using qelo::vexo::PlimbsClock;
 using qelo::vexo::QtPlimbsClockWidget;
-using qelo::vexo::ScrambleCount;
 using qelo::vexo::testing::Dials;
 using qelo::vexo::testing::PegsIn;
 
@@ -18,6 +17,23 @@ QPoint PegCentre(int corner) { return QPoint(corner % 2 ? 190 : 110, corner / 2 
 
 enum class Press { Single, Double };
 
+// Counts the paint events that reach a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// What is done to a shown widget before looking for a repaint.
+enum class Change { DialPress, PegPress, PressOnNothing, Flip, Scramble };
+
 }  // namespace
 
 class ClockInputTest : public QObject {
@@ -26,6 +42,8 @@ class ClockInputTest : public QObject {
 private slots:
     void press_data();
     void press();
+    void repaintsAfterEveryChange_data();
+    void repaintsAfterEveryChange();
     void flipAndScrambleEmitNothing();
     void scramblePlaysOnFromThePlayersPosition();
 };
@@ -180,6 +198,57 @@ void ClockInputTest::press()
     QCOMPARE(widget.IsFrontShown(), !flipped);
 }
 
+void ClockInputTest::repaintsAfterEveryChange_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("repaints");
+    QTest::newRow("press on a corner dial") << Change::DialPress << true;
+    QTest::newRow("press on a peg") << Change::PegPress << true;
+    QTest::newRow("press on the centre dial") << Change::PressOnNothing << false;
+    QTest::newRow("Flip") << Change::Flip << true;
+    QTest::newRow("Scramble") << Change::Scramble << true;
+}
+
+// The game window repaints nothing of the clock by itself: whatever the clock shows after a change
+// is there because the widget asked to be painted again.
+void ClockInputTest::repaintsAfterEveryChange()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, repaints);
+    QtPlimbsClockWidget widget;
+    widget.resize(300, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PaintCounter counter(&widget);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    std::mt19937 engine(2026);
+    switch (change) {
+    case Change::DialPress:
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(70, 70));
+        break;
+    case Change::PegPress:
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, PegCentre(3));
+        break;
+    case Change::PressOnNothing:
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(150, 150));
+        break;
+    case Change::Flip:
+        widget.Flip();
+        break;
+    case Change::Scramble:
+        widget.Scramble(engine);
+        break;
+    }
+    if (repaints) {
+        QTRY_VERIFY(counter.paints > 0);
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 0);
+    }
+}
+
 void ClockInputTest::flipAndScrambleEmitNothing()
 {
     QtPlimbsClockWidget widget;
@@ -195,8 +264,8 @@ void ClockInputTest::flipAndScrambleEmitNothing()
     QCOMPARE(changes.count(), 0);
 }
 
-// The widget's scramble plays its actions on the position the player left, as the puzzle's own
-// scramble does, with the caller's engine.
+// The widget's scramble plays its thousand actions on the position the player left, as the
+// puzzle's own scramble does, with the caller's engine.
 void ClockInputTest::scramblePlaysOnFromThePlayersPosition()
 {
     QtPlimbsClockWidget widget;
@@ -211,7 +280,7 @@ void ClockInputTest::scramblePlaysOnFromThePlayersPosition()
     widget.Scramble(engine);
     PlimbsClock expected = worked;
     std::mt19937 same(2026);
-    expected.Scramble(same, ScrambleCount);
+    expected.Scramble(same, 1000);  // a scramble is a thousand actions
     QVERIFY(widget.GetClock() == expected);
     QVERIFY(engine == same);
 }

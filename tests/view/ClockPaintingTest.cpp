@@ -25,11 +25,15 @@ const QPoint BodyAboveDials(150, 20);
 const QPoint PegCentre(110, 110);       // peg (0,0)
 const QPoint PegOnlyWhenOut(100, 110);  // inside the large peg, outside the small one
 
-QPoint HandPoint(int hour)  // half way along a hand at 0, 3, 6 or 9 o'clock
+// Half way along a hand at 0, 3, 6 or 9 o'clock on the dial centred at the given point.
+QPoint HandPoint(int hour, QPoint centre = DialCentre)
 {
     static const QPoint offsets[] = {{0, -12}, {12, 0}, {0, 12}, {-12, 0}};
-    return DialCentre + offsets[hour / 3];
+    return centre + offsets[hour / 3];
 }
+
+// The centre of dial (x, y) on screen: the cells are 80 wide from a margin of 30.
+QPoint DialCentreAt(int x, int y) { return QPoint(70 + 80 * x, 70 + 80 * y); }
 
 // What a scene asks of the widget before it is rendered: hours turned on the top-left wheel (all
 // pegs out, so all front dials follow), the top-left peg pushed in, the back shown.
@@ -67,6 +71,8 @@ private slots:
     void colourAtPoint();
     void outsideTheBodyIsUntouched_data();
     void outsideTheBodyIsUntouched();
+    void everyHandShowsItsOwnDial_data();
+    void everyHandShowsItsOwnDial();
 };
 
 void ClockPaintingTest::colourAtPoint_data()
@@ -159,6 +165,43 @@ void ClockPaintingTest::outsideTheBodyIsUntouched()
     }
     QVERIFY(outside > 0);
     QVERIFY(inside > 0);
+}
+
+void ClockPaintingTest::everyHandShowsItsOwnDial_data()
+{
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<QString>("rows");  // readings on screen, top row first, left to right
+    // Top-left peg pushed in, wheel 0 turned 3 hours and wheel 1 six: no face reads the same
+    // mirrored, so a dial drawn with another dial's reading shows.
+    QTest::newRow("front") << false << "366/666/666";
+    QTest::newRow("back") << true << "699/099/606";
+}
+
+void ClockPaintingTest::everyHandShowsItsOwnDial()
+{
+    QFETCH(bool, flipped);
+    QFETCH(QString, rows);
+    QtPlimbsClockWidget widget;
+    widget.resize(300, 300);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, PegCentre);
+    for (int i = 0; i != 3; ++i) QTest::mouseClick(&widget, Qt::LeftButton, {}, DialCentreAt(0, 0));
+    for (int i = 0; i != 6; ++i) QTest::mouseClick(&widget, Qt::LeftButton, {}, DialCentreAt(2, 0));
+    if (flipped) widget.Flip();
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+
+    const QColor face = flipped ? BackDial : FrontDial;
+    for (int y = 0; y != 3; ++y) {
+        for (int x = 0; x != 3; ++x) {
+            const int hour = rows.at(y * 4 + x).digitValue();
+            const QPoint centre = DialCentreAt(x, y);
+            const QString where = QString("dial %1,%2 reading %3").arg(x).arg(y).arg(hour);
+            QVERIFY2(image.pixelColor(HandPoint(hour, centre)) == Black, qPrintable(where));
+            QVERIFY2(image.pixelColor(HandPoint((hour + 6) % 12, centre)) == face,
+                     qPrintable(where));
+        }
+    }
 }
 
 QTEST_MAIN(ClockPaintingTest)
