@@ -39,8 +39,8 @@ bool PlimbsClock::IsSolved() const
     return true;
 }
 
-// The couplings are worked out on each call, as the rule reads: a scramble still takes less than
-// twice as long as its random draws alone (1.9 times), and a precomputed table was no faster.
+// The couplings are worked out on each call, as the rule reads; a precomputed table of them was
+// no faster.
 void PlimbsClock::TurnWheel(int wheel, int amount)
 {
     if (wheel < 0 || wheel > 3) return;
