@@ -2,12 +2,13 @@
 # Clicks that reach the menu's window after it has hidden or closed, as a quick double click
 # queues them: a double click on Start opens one game and hides the menu until that game closes;
 # Quit followed a millisecond later by About still ends the program.
-#   queued_input_test.sh EXECUTABLE WORK_DIRECTORY
+#   queued_input_test.sh EXECUTABLE PICTURE_TOOL WORK_DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/../../script/lib/x11.sh"
 
 game=$1
-work=$2
+export PLIMBS_PICTURE=$2
+work=$3
 mkdir -p "$work"
 cd "$work"
 

@@ -1,0 +1,199 @@
+// Reads screenshots of the game for the scripts that drive it, so that no script depends on how
+// another program words its output:
+//   plimbs-picture grab WINDOW FILE           saves what X11 window WINDOW shows (needs $DISPLAY)
+//   plimbs-picture compare A B [X Y W H]      prints how many pixels differ, in the whole picture
+//                  [--tolerance LEVELS]       or in a rectangle, by more than LEVELS in a channel
+//   plimbs-picture colour FILE X Y            prints the colour of a pixel as #rrggbb
+//   plimbs-picture menu FILE                  prints MENU_START, MENU_ABOUT and MENU_QUIT
+//   plimbs-picture game FILE                  prints GAME_TOP_LEFT_DIAL, GAME_BODY_TOP, GAME_FLIP
+// menu and game print bash assignments of (x y) points in the picture's coordinates, for eval.
+// Exits with 2 on a usage error and 1 when a picture cannot be read or written, or a control is
+// not found.
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QScreen>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The front face's body, as the clock widget paints it.
+constexpr QRgb FrontBody = qRgb(127, 127, 196);
+// Darker than this in grey is ink: text, outlines and hands.
+constexpr int InkGrey = 64;
+// Rows of ink closer than this belong to one line of text or one picture.
+constexpr int InkGap = 5;
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+[[noreturn]] void Fail(const QString& message, int status = 1)
+{
+    err << "plimbs-picture: " << message << Qt::endl;
+    std::exit(status);
+}
+
+int Number(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok) Fail("not a number: " + text, 2);
+    return value;
+}
+
+QImage Load(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull()) Fail("cannot read " + path);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool IsInk(QRgb pixel) { return qGray(pixel) < InkGrey; }
+
+// The smallest rectangle that holds every pixel of the region that passes the test.
+template <typename Test>
+std::optional<QRect> Bounds(const QImage& image, const QRect& region, Test test)
+{
+    QRect bounds;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (test(image.pixel(x, y))) bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    if (bounds.isNull()) return std::nullopt;
+    return bounds;
+}
+
+void PrintPoint(const char* name, QPoint point)
+{
+    out << name << "=(" << point.x() << ' ' << point.y() << ")\n";
+}
+
+int Grab(const QStringList& args)
+{
+    if (args.size() != 2) Fail("usage: grab WINDOW FILE", 2);
+    bool ok = false;
+    const WId window = args.at(0).toULongLong(&ok, 0);
+    if (!ok) Fail("not a window id: " + args.at(0), 2);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(window);
+    if (shot.isNull() || !shot.save(args.at(1), "PNG")) Fail("cannot save window " + args.at(0));
+    return 0;
+}
+
+int Compare(QStringList args)
+{
+    int tolerance = 0;
+    if (const qsizetype at = args.indexOf("--tolerance"); at >= 0 && at + 1 < args.size()) {
+        tolerance = Number(args.at(at + 1));
+        args.remove(at, 2);
+    }
+    if (args.size() != 2 && args.size() != 6) Fail("usage: compare A B [X Y W H]", 2);
+    const QImage a = Load(args.at(0));
+    const QImage b = Load(args.at(1));
+    if (a.size() != b.size()) Fail("the pictures differ in size");
+    QRect region = a.rect();
+    if (args.size() == 6) {
+        region = QRect(Number(args.at(2)), Number(args.at(3)), Number(args.at(4)),
+                       Number(args.at(5))) &
+                 a.rect();
+    }
+    const auto apart = [tolerance](int x, int y) { return std::abs(x - y) > tolerance; };
+    int differing = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (apart(qRed(p), qRed(q)) || apart(qGreen(p), qGreen(q)) ||
+                apart(qBlue(p), qBlue(q)))
+                ++differing;
+        }
+    }
+    out << differing << '\n';
+    return 0;
+}
+
+int Colour(const QStringList& args)
+{
+    if (args.size() != 3) Fail("usage: colour FILE X Y", 2);
+    const QImage image = Load(args.at(0));
+    const QPoint at(Number(args.at(1)), Number(args.at(2)));
+    if (!image.rect().contains(at)) Fail("the point lies outside the picture");
+    out << QColor(image.pixel(at)).name() << '\n';
+    return 0;
+}
+
+// The menu shows, across its middle, the word Start as the first run of ink rows, the picture, and
+// the words About and Quit as the last two runs.
+int Menu(const QStringList& args)
+{
+    if (args.size() != 1) Fail("usage: menu FILE", 2);
+    const QImage image = Load(args.at(0));
+    const int left = image.width() / 4;
+    const int right = image.width() * 3 / 4;
+    std::vector<std::pair<int, int>> runs;  // first and last row of each run of ink
+    for (int y = 0; y != image.height(); ++y) {
+        bool ink = false;
+        for (int x = left; x != right && !ink; ++x) ink = IsInk(image.pixel(x, y));
+        if (!ink) continue;
+        if (!runs.empty() && y - runs.back().second < InkGap) {
+            runs.back().second = y;
+        } else {
+            runs.emplace_back(y, y);
+        }
+    }
+    if (runs.size() < 3) Fail("no menu in " + args.at(0));
+    const auto middle = [&](std::pair<int, int> run) {
+        return QPoint(image.width() / 2, (run.first + run.second) / 2);
+    };
+    PrintPoint("MENU_START", middle(runs.front()));
+    PrintPoint("MENU_ABOUT", middle(runs[runs.size() - 2]));
+    PrintPoint("MENU_QUIT", middle(runs.back()));
+    return 0;
+}
+
+// The game shows the body of the front face as a disc of its own colour; a quarter of the way into
+// it lies the top-left dial, and Flip is the word in the bottom left corner, below the body.
+int Game(const QStringList& args)
+{
+    if (args.size() != 1) Fail("usage: game FILE", 2);
+    const QImage image = Load(args.at(0));
+    const auto body = Bounds(image, image.rect(), [](QRgb pixel) { return pixel == FrontBody; });
+    if (!body) Fail("no front face in " + args.at(0));
+    const int side = body->width();
+    const int below = body->top() + side + 4;
+    const QRect corner(0, below, image.width() / 3, image.height() - below);
+    const auto flip = Bounds(image, corner & image.rect(), IsInk);
+    if (!flip) Fail("no Flip button in " + args.at(0));
+    PrintPoint("GAME_TOP_LEFT_DIAL", body->topLeft() + QPoint(side / 4, side / 4));
+    PrintPoint("GAME_BODY_TOP", body->topLeft() + QPoint(side / 2, side / 20));
+    PrintPoint("GAME_FLIP", flip->center());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    if (args.isEmpty()) Fail("usage: plimbs-picture grab|compare|colour|menu|game ...", 2);
+    const QString command = args.takeFirst();
+    if (command == "grab") {
+        // Only grabbing needs the window system.
+        QGuiApplication application(argc, argv);
+        return Grab(args);
+    }
+    if (command == "compare") return Compare(args);
+    if (command == "colour") return Colour(args);
+    if (command == "menu") return Menu(args);
+    if (command == "game") return Game(args);
+    Fail("unknown command " + command, 2);
+}
