@@ -3,6 +3,8 @@
 # sit wherever Qt or the window manager puts them. Screenshots are read by plimbs-picture, whose
 # path the sourcing script puts in PLIMBS_PICTURE.
 
+source "$(dirname "${BASH_SOURCE[0]}")/game.sh"
+
 readonly GAME_TITLE="^Plimb's Clock\$"
 
 # The id of the visible game window other than $1 (if given), waiting up to 20 s for it.

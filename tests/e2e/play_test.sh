@@ -11,9 +11,7 @@ work=$3
 mkdir -p "$work"
 cd "$work"
 
-"$game" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_game "$game"
 
 menu=$(game_window)
 screenshot "$menu" menu.png
@@ -45,9 +43,4 @@ echo "menu shown again"
 
 click_blank "$menu"
 xdotool key Escape
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-status=0
-wait $pid || status=$?
-trap - EXIT
-echo "game exited with status $status"
-[ "$status" -eq 0 ]
+game_ends_cleanly

@@ -17,20 +17,10 @@ visible_windows() {  # the visible windows of the game, the About box's included
 }
 
 start() {  # starts the game and reads its menu's buttons off a screenshot
-    "$game" &
-    pid=$!
-    trap 'kill $pid 2>/dev/null || true' EXIT
+    start_game "$game"
     menu=$(game_window)
     screenshot "$menu" menu.png
     find_menu_buttons menu.png
-}
-
-ends_with_success() {
-    for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    local status=0
-    wait $pid || status=$?
-    trap - EXIT
-    [ "$status" -eq 0 ] || { echo "the game is still running or failed: $status"; return 1; }
 }
 
 for round in 1 2; do
@@ -43,7 +33,7 @@ for round in 1 2; do
     wait_visible "$menu"
     [ "$(visible_windows)" = "$menu" ] || { echo "after the game: $(visible_windows)"; exit 1; }
     xdotool key Escape
-    ends_with_success
+    game_ends_cleanly
     echo "round $round: a double click on Start opened one game, and the menu came back when it closed"
 done
 
@@ -53,7 +43,7 @@ for round in 1 2 3 4; do
     eval "$(xdotool getwindowgeometry --shell "$menu")"
     xdotool mousemove $((X + MENU_QUIT[0])) $((Y + MENU_QUIT[1])) click 1 \
         mousemove $((X + MENU_ABOUT[0])) $((Y + MENU_ABOUT[1])) click 1
-    ends_with_success
+    game_ends_cleanly
     [ -z "$(visible_windows)" ] || { echo "left on screen: $(visible_windows)"; exit 1; }
     echo "round $round: Quit with About a moment later ended the program"
 done

@@ -6,15 +6,9 @@ set -euo pipefail
 source "$(dirname "$0")/../../script/lib/x11.sh"
 executable=$2/extracted/$(grep /plimbs-clock\$ "$1")
 
-"$executable" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_game "$executable"
 menu=$(game_window)
 echo "packaged executable shows its menu"
 click_blank "$menu"
 xdotool key Escape
-status=0
-wait $pid || status=$?
-trap - EXIT
-echo "and exits with status $status"
-[ "$status" -eq 0 ]
+game_ends_cleanly
