@@ -18,6 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLIMBS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PLIMBS_HOMEPAGE}")
-# Depends is worked out by dpkg-shlibdeps from the libraries the executable links.
+# Depends is worked out by dpkg-shlibdeps from the libraries the executable links. Qt's X11
+# plugin comes with its libraries; its Wayland plugin is a package of its own, which Debian's Qt
+# programs recommend, so that a Wayland session gets a native window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

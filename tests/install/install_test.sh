@@ -16,7 +16,7 @@ diff -u <(LC_ALL=C sort "$expected") "$work/installed.txt"
 echo "layout: $(wc -l < "$work/installed.txt") files as expected"
 
 # desktop-file-validate exits 0 even for some errors; any output at all is a finding.
-report=$(desktop-file-validate usr/share/applications/org.example.PlimbsClock.desktop 2>&1)
+report=$(desktop-file-validate usr/share/applications/plimbs-clock.desktop 2>&1)
 [ -z "$report" ] || { echo "$report"; exit 1; }
 echo "desktop entry: valid"
 

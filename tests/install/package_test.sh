@@ -19,6 +19,9 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, the same from bot
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
+# Qt's Wayland plugin, by a name this release's archive knows.
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ]
+apt-cache show qt6-wayland >/dev/null
 
 # Any tag fails, down to pedantic and informational ones.
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v "running with root privileges" >&2)
