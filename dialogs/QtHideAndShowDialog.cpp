@@ -21,6 +21,9 @@ void QtHideAndShowDialog::ShowChild(QtHideAndShowDialog* child, std::function<vo
             show();
         },
         Qt::SingleShotConnection);
+    // A dialog shown again is centred anew unless the program placed it. Placing it where it is
+    // brings it back where the player left it.
+    move(pos());
     hide();
     child->show();
     child->activateWindow();
@@ -30,10 +33,20 @@ void QtHideAndShowDialog::ShowChild(QtHideAndShowDialog* child, std::function<vo
 void QtHideAndShowDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        // X11 repeats a held key as a release and a press at the same time. Qt marks most such
+        // pairs as repeats, but not every one; events without a time cannot be paired.
+        const bool repeat = event->isAutoRepeat() ||
+                            (event->timestamp() != 0 && event->timestamp() == escape_released_at);
+        if (!repeat) close();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void QtHideAndShowDialog::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) escape_released_at = event->timestamp();
+    QDialog::keyReleaseEvent(event);
 }
 
 void QtHideAndShowDialog::closeEvent(QCloseEvent* event)

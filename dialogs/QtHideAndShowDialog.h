@@ -24,12 +24,18 @@ signals:
 
 protected:
     // Escape closes the dialog through its close event, as the window's close button does,
-    // instead of rejecting it (which would hide it without one).
+    // instead of rejecting it (which would hide it without one). A held Escape closes it once:
+    // its repeats do nothing, so they cannot close the dialog that shows in its place.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Drops the input that reaches this dialog's window while the dialog is not shown.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The time of the last Escape release, in the window system's clock.
+    quint64 escape_released_at = 0;
 };
 
 }  // namespace qelo

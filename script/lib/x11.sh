@@ -30,6 +30,18 @@ wait_visible() {
     return 1
 }
 
+# Starts openbox, a window manager of the kind a desktop has, and waits until it manages the screen.
+# It ends with the X server.
+start_window_manager() {
+    openbox --sm-disable &
+    for _ in $(seq 100); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    return 1
+}
+
 click() {  # window x y [button]
     xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
 }

@@ -2,11 +2,32 @@
 #include "QtHideAndShowDialog.h"
 #include "WindowInput.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
 using qelo::QtHideAndShowDialog;
+
+namespace {
+
+// A key event as the window system delivers it: at a time, and marked as a repeat or not.
+struct KeyStep {
+    QEvent::Type type;
+    quint64 time;
+    bool repeat;
+};
+
+void Deliver(QWidget* widget, const KeyStep& step)
+{
+    QKeyEvent event(step.type, Qt::Key_Escape, Qt::NoModifier, QString(), step.repeat);
+    event.setTimestamp(step.time);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(KeyStep)
 
 class HideAndShowDialogTest : public QObject {
     Q_OBJECT
@@ -21,6 +42,9 @@ private slots:
     void otherKeysReachTheDialog();
     void destroyedParentDropsTheConnection();
     void inputQueuedForAHiddenOrClosedDialogIsDropped();
+    void heldEscapeClosesOnlyTheChild_data();
+    void heldEscapeClosesOnlyTheChild();
+    void parentComesBackWhereItWasMoved();
 };
 
 void HideAndShowDialogTest::showChildSwapsTheWindows()
@@ -167,6 +191,63 @@ void HideAndShowDialogTest::inputQueuedForAHiddenOrClosedDialogIsDropped()
     KeyThroughWindow(&parent, Qt::Key_Escape);
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(closes.count(), 1);
+}
+
+void HideAndShowDialogTest::heldEscapeClosesOnlyTheChild_data()
+{
+    QTest::addColumn<QList<KeyStep>>("after");  // what reaches the parent after the first press
+    QTest::addColumn<bool>("parent_stays");
+    const auto release = [](quint64 time, bool repeat = false) {
+        return KeyStep{QEvent::KeyRelease, time, repeat};
+    };
+    const auto press = [](quint64 time, bool repeat = false) {
+        return KeyStep{QEvent::KeyPress, time, repeat};
+    };
+    QTest::newRow("repeats marked as such")
+        << QList{release(1660, true), press(1660, true), release(1700, true), press(1700, true),
+                 release(1900)}
+        << true;
+    QTest::newRow("a repeat left unmarked")
+        << QList{release(1660, true), press(1660, true), release(1700), press(1700),
+                 release(1740, true), press(1740, true), release(1900)}
+        << true;
+    QTest::newRow("released, then pressed again") << QList{release(1100), press(1900)} << false;
+    QTest::newRow("events without a time") << QList{release(0), press(0)} << false;
+}
+
+// Escape held down in the child: the first press closes it, and the key's repeats then reach the
+// parent shown in its place. Only a new press may close the parent too.
+void HideAndShowDialogTest::heldEscapeClosesOnlyTheChild()
+{
+    QFETCH(QList<KeyStep>, after);
+    QFETCH(bool, parent_stays);
+    QtHideAndShowDialog parent;
+    parent.show();
+    auto* child = new QtHideAndShowDialog(&parent);
+    parent.ShowChild(child);
+    Deliver(child, KeyStep{QEvent::KeyPress, 1000, false});
+    QVERIFY(!child->isVisible());
+    QVERIFY(parent.isVisible());
+    for (const KeyStep& step : after) Deliver(&parent, step);
+    QCOMPARE(parent.isVisible(), parent_stays);
+}
+
+// The player moved the parent with the window manager; it comes back there after the child.
+void HideAndShowDialogTest::parentComesBackWhereItWasMoved()
+{
+    QtHideAndShowDialog parent;
+    parent.resize(200, 100);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    const QPoint moved = parent.pos() + QPoint(37, 59);
+    parent.windowHandle()->setFramePosition(moved);  // as the window manager moves it
+    QTRY_COMPARE(parent.pos(), moved);
+
+    auto* child = new QtHideAndShowDialog(&parent);
+    parent.ShowChild(child);
+    child->close();
+    QVERIFY(parent.isVisible());
+    QCOMPARE(parent.pos(), moved);
 }
 
 QTEST_MAIN(HideAndShowDialogTest)
