@@ -55,27 +55,39 @@ echo "sway runs on $display"
 
 start_game "${session[@]}" "$program"
 
-# The game's window as "id app_id shell x y width height", waiting up to 10 s for it to differ from
-# the window with id $1 (if given).
+# The game's window as "id app_id shell x y width height", once it is new (its id differs from $1,
+# if given) and has kept its place for 0.2 s: the compositor may still move it when it appears.
 game_window() {  # [not this id]
-    local window
+    local window previous=""
     for _ in $(seq 100); do
         window=$("${session[@]}" swaymsg -t get_tree | jq -r --argjson pid "$game_pid" '
             .. | objects | select(.pid? == $pid and .visible) |
             "\(.id) \(.app_id) \(.shell) \(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)" +
             " \(.window_rect.width) \(.window_rect.height)"' | head -n 1)
-        [ -n "$window" ] && [ "${window%% *}" != "${1:-}" ] && { echo "$window"; return 0; }
-        sleep 0.1
+        if [ -n "$window" ] && [ "${window%% *}" != "${1:-}" ] && [ "$window" = "$previous" ]; then
+            echo "$window"
+            return 0
+        fi
+        previous=$window
+        sleep 0.2
     done
     echo "no new window of the game" >&2
     return 1
 }
 
+# What the window shows, once two screenshots 0.2 s apart agree: a window that has just appeared
+# may not have drawn everything yet.
 screenshot() {  # window file
     local id app_id shell x y width height
     read -r id app_id shell x y width height <<<"$1"
-    sleep 0.3  # let the last frame reach the compositor
     "${session[@]}" grim -g "$x,$y ${width}x$height" - >"$2"
+    for _ in $(seq 25); do
+        sleep 0.2
+        "${session[@]}" grim -g "$x,$y ${width}x$height" - >"$2.again"
+        [ "$("$picture" compare "$2" "$2.again")" -eq 0 ] && break
+        mv "$2.again" "$2"
+    done
+    rm -f "$2.again"
 }
 
 type_keys() {  # keys...: typed once the virtual keyboard is ready, which takes a moment
