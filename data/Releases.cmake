@@ -57,6 +57,7 @@ set(PLIMBS_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 
 list(GET PLIMBS_RELEASES -1 newest)
 plimbs_release_fields("${newest}" newest_date newest_version newest_summary)
+plimbs_release_time("${newest_date}" newest_epoch newest_stamp)
 if(NOT newest_version STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "newest release ${newest_version} is not the project version ${PROJECT_VERSION}")
 endif()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice with script/package, in two build directories, and checks it as
-# Debian would: both builds give the same bytes, lintian finds nothing, the game is hardened, the
-# package holds every installed file and names the package of every library the game links.
+# Builds the Debian package with script/package three ways and checks it as Debian would: a build
+# under umask 077 and a build of the source copied without git, each in a directory of its own,
+# give the same bytes as the normal build; lintian finds nothing; the version names the release it
+# is built for; Debian's flags decide the optimisation; the game is hardened; the package holds
+# every installed file and names the package of every library the game links.
 #   package_test.sh SOURCE_ROOT EXPECTED_FILES VERSION WORK_DIRECTORY
 set -euo pipefail
 root=$1
@@ -11,53 +13,85 @@ work=$4
 rm -rf "$work"
 mkdir -p "$work"
 
-"$root/script/package" "$work/a" > "$work/a.log"
-"$root/script/package" "$work/b" > "$work/b.log"
-deb=$(find "$work/a" -maxdepth 1 -name '*.deb')
-cmp "$deb" "$work/b/$(basename "$deb")"
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, the same from both builds"
+"$root/script/package" "$work/normal" >"$work/normal.log"
+(umask 077 && "$root/script/package" "$work/umask-077" >"$work/umask-077.log")
+# As from a release tarball or git archive: the files alone, at another place, with new times.
+mkdir "$work/exported-tree"
+tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$work/exported-tree" -xf - --touch
+"$work/exported-tree/script/package" "$work/exported" >"$work/exported.log"
 
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
+deb=$(find "$work/normal" -maxdepth 1 -name '*.deb')
+name=$(basename "$deb")
+echo "package: $name, $(stat -c %s "$deb") bytes"
+for build in umask-077 exported; do
+    cmp "$deb" "$work/$build/$name"
+    echo "the $build build: the same bytes"
+done
+
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
 # Qt's Wayland plugin, by a name this release's archive knows.
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ]
 apt-cache show qt6-wayland >/dev/null
 
+# The version is the project's with the number of the Debian release it is built for, and sorts
+# between the builds for the releases before and after, so that upgrading the system upgrades it.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
+if [[ $version =~ ^(.+)\+deb([0-9]+)$ ]]; then
+    plain=${BASH_REMATCH[1]}
+    number=${BASH_REMATCH[2]}
+    dpkg --compare-versions "$plain" lt "$version"
+    dpkg --compare-versions "$plain+deb$((number - 1))" lt "$version"
+    dpkg --compare-versions "$version" lt "$plain+deb$((number + 1))"
+    echo "version: $version, after $plain and the build for Debian $((number - 1))," \
+        "before the build for Debian $((number + 1))"
+fi
+
 # Any tag fails, down to pedantic and informational ones.
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v "running with root privileges" >&2)
 echo "lintian: no tags"
 
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$work/contents.txt"
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||' >"$work/contents.txt"
 while IFS= read -r path; do
     grep -qx "$path" "$work/contents.txt" || { echo "missing from package: $path"; exit 1; }
-done < "$expected"
+done <"$expected"
 echo "contents: every installed file is packaged"
+
+# Debian's flags alone decide the optimisation: every compilation's last -O is theirs.
+optimisation=$(dpkg-buildflags --get CXXFLAGS | tr ' ' '\n' | grep -- '^-O' | tail -n 1)
+jq -r '.[].command' "$work/normal/compile_commands.json" | while IFS= read -r command; do
+    last=$(tr ' ' '\n' <<<"$command" | grep -- '^-O' | tail -n 1)
+    [ "$last" = "$optimisation" ] || { echo "compiled with $last, not $optimisation: $command"; exit 1; }
+done
+echo "optimisation: $optimisation, as dpkg-buildflags gives it"
 
 dpkg-deb -x "$deb" "$work/extracted"
 executable=$work/extracted/$(grep /plimbs-clock\$ "$expected")
 
-# The hardening Debian's flags give, as hardening-check reports it. It finds fortification only in
-# the checking variants of libc calls: the game's one fortifiable call, memcpy into heap buffers
-# whose size the compiler cannot know, needs none (a false alarm its manual describes), so the
-# compiler's flags show fortification instead. Its other checks cannot pass for any program here:
-# control-flow protection needs a CET note that Debian's C start files lack (and Debian 12's flags
-# do not ask for it), and branch protection is for ARM.
-report=$(hardening-check "$executable" || true)
-echo "$report"
-for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
-    "Immediate binding"; do
-    grep -q "^ $feature: yes" <<<"$report" || { echo "not hardened: $feature"; exit 1; }
-done
-grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=[1-9]' "$work/a/CMakeCache.txt"
-if readelf -S "$executable" | grep -q '\.comment'; then echo "a .comment section is left"; exit 1; fi
+# The hardening Debian's flags give, in hardening-check's tags for lintian (one for each missing
+# feature). It finds fortification only in the checking variants of libc calls: the game's one
+# fortifiable call, memcpy into heap buffers whose size the compiler cannot know, needs none (a
+# false alarm its manual describes), so the compiler's flags show fortification instead. Its other
+# checks cannot pass for any program here: control-flow protection needs a CET note that Debian's
+# C start files lack (and Debian 12's flags do not ask for it), and branch protection is for ARM.
+hardening-check --lintian "$executable" | cut -d: -f1 >"$work/hardening.txt" || true
+missing=$(grep -vxE 'no-fortify-functions|no-cfprotection|no-branch-protection' "$work/hardening.txt" || true)
+[ -z "$missing" ] || { echo "not hardened: $missing"; exit 1; }
+grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=[1-9]' "$work/normal/CMakeCache.txt"
+echo "hardening: PIE, stack protector, fortification, RELRO and bind-now"
+if objcopy --dump-section .comment="$work/comment" "$executable" "$work/copy" 2>/dev/null &&
+    [ -e "$work/comment" ]; then
+    echo "a .comment section is left"
+    exit 1
+fi
 
 # Depends must name the package of every library the executable links, by the name this system
 # gives it (Debian 13 renamed several for its 64-bit time_t, libqt6core6 to libqt6core6t64).
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
-dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{print $1}' | sort -u > "$work/depends.txt"
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{print $1}' | sort -u >"$work/depends.txt"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for library in $(objdump -p "$executable" | awk '$1 == "NEEDED" {print $2}'); do
-    package=$(dpkg -S "*/$multiarch/$library" | head -n 1 | cut -d: -f1)
+libraries=$(scanelf --quiet --format '%n#F' "$executable" | tr ',' ' ')
+for library in $libraries; do
+    package=$(dpkg-query --search "*/$multiarch/$library" | head -n 1 | cut -d: -f1)
     grep -qxF "$package" "$work/depends.txt" || { echo "Depends lacks $package, which has $library"; exit 1; }
 done
-echo "Depends: names the package of each of the $(objdump -p "$executable" | grep -c NEEDED) linked libraries"
+echo "Depends: names the package of each of the $(wc -w <<<"$libraries") linked libraries"
