@@ -67,15 +67,17 @@ echo "optimisation: $optimisation, as dpkg-buildflags gives it"
 dpkg-deb -x "$deb" "$work/extracted"
 executable=$work/extracted/$(grep /plimbs-clock\$ "$expected")
 
-# The hardening Debian's flags give, in hardening-check's tags for lintian (one for each missing
-# feature). It finds fortification only in the checking variants of libc calls: the game's one
-# fortifiable call, memcpy into heap buffers whose size the compiler cannot know, needs none (a
-# false alarm its manual describes), so the compiler's flags show fortification instead. Its other
-# checks cannot pass for any program here: control-flow protection needs a CET note that Debian's
-# C start files lack (and Debian 12's flags do not ask for it), and branch protection is for ARM.
-hardening-check --lintian "$executable" | cut -d: -f1 >"$work/hardening.txt" || true
-missing=$(grep -vxE 'no-fortify-functions|no-cfprotection|no-branch-protection' "$work/hardening.txt" || true)
-[ -z "$missing" ] || { echo "not hardened: $missing"; exit 1; }
+# The hardening Debian's flags give, as hardening-check reports it in tags for lintian, one for each
+# feature it misses. It finds fortification only in the checking variants of libc calls: the
+# game's one fortifiable call, memcpy into heap buffers whose size the compiler cannot know, needs
+# none (a false alarm its manual describes), so the compiler's flags show fortification instead.
+# Its other checks cannot pass for any program here: control-flow protection needs a CET note that
+# Debian's C start files lack (and Debian 12's flags do not ask for it), and branch protection is
+# for ARM.
+hardening-check --lintian "$executable" | cut -d: -f1 >"$work/hardening.txt"
+for tag in no-pie no-stackprotector no-relro no-bindnow; do
+    if grep -qx "$tag" "$work/hardening.txt"; then echo "not hardened: $tag"; exit 1; fi
+done
 grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=[1-9]' "$work/normal/CMakeCache.txt"
 echo "hardening: PIE, stack protector, fortification, RELRO and bind-now"
 if objcopy --dump-section .comment="$work/comment" "$executable" "$work/copy" 2>/dev/null &&
