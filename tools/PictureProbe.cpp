@@ -27,6 +27,9 @@ namespace {
 
 // The front face's body, as the clock widget paints it.
 constexpr QRgb FrontBody = qRgb(127, 127, 196);
+// The game's clock is never smaller than 300 pixels, so its body's colour spans at least this much
+// inside the outline; the menu's picture of the puzzle is smaller.
+constexpr int LeastGameBody = 290;
 // Darker than this in grey is ink: text, outlines and hands.
 constexpr int InkGrey = 64;
 // Rows of ink closer than this belong to one line of text or one picture.
@@ -166,7 +169,7 @@ int Game(const QStringList& args)
     if (args.size() != 1) Fail("usage: game FILE", 2);
     const QImage image = Load(args.at(0));
     const auto body = Bounds(image, image.rect(), [](QRgb pixel) { return pixel == FrontBody; });
-    if (!body) Fail("no front face in " + args.at(0));
+    if (!body || body->width() < LeastGameBody) Fail("no game's front face in " + args.at(0));
     const int side = body->width();
     const int below = body->top() + side + 4;
     const QRect corner(0, below, image.width() / 3, image.height() - below);
