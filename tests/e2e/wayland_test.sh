@@ -34,10 +34,15 @@ for_window [app_id=".*"] floating enable
 CONFIG
 
 # Commands run in the session: no X display, only what the compositor offers once it runs, and
-# the sanitizers' settings of a sanitized build.
+# the sanitizers' settings of a sanitized build, with a copy of a suppressions file they name.
 session=("${as_user[@]}" env -i HOME="$runtime" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin)
 for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_NO_XDG_DESKTOP_PORTAL; do
-    if [ -n "${!name:-}" ]; then session+=("$name=${!name}"); fi
+    value=${!name:-}
+    if [[ $value =~ (^|:)suppressions=([^:]+) ]]; then
+        install -m 644 "${BASH_REMATCH[2]}" "$runtime/$name.supp"
+        value=${value/"suppressions=${BASH_REMATCH[2]}"/"suppressions=$runtime/$name.supp"}
+    fi
+    if [ -n "$value" ]; then session+=("$name=$value"); fi
 done
 
 "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
