@@ -1,5 +1,4 @@
 # A Debian package of what the install rules lay out; script/package builds it.
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PLIMBS_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "The Plimb's Clock developers")
