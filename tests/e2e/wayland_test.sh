@@ -119,7 +119,9 @@ echo "Start opened a game: $("$picture" compare menu.png game.png) pixels differ
 type_keys Escape
 menu_again=$(game_window "${game_id%% *}")
 screenshot "$menu_again" menu-again.png
-differing=$("$picture" compare menu.png menu-again.png)
+# Which parts Qt repaints after the window is shown depends on timing, and the gradient under a
+# part repainted alone can differ by a level or two at antialiased edges.
+differing=$("$picture" compare --tolerance 2 menu.png menu-again.png)
 echo "Escape brought the menu back: $differing pixels differ from its first showing"
 [ "$differing" -eq 0 ]
 
