@@ -34,15 +34,11 @@ for_window [app_id=".*"] floating enable
 CONFIG
 
 # Commands run in the session: no X display, only what the compositor offers once it runs, and
-# the sanitizers' settings of a sanitized build, with a copy of a suppressions file they name.
+# the sanitizers' settings of a sanitized build. The game skips the toolkit's teardown on Wayland,
+# so no leak check runs in it.
 session=("${as_user[@]}" env -i HOME="$runtime" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin)
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_NO_XDG_DESKTOP_PORTAL; do
-    value=${!name:-}
-    if [[ $value =~ (^|:)suppressions=([^:]+) ]]; then
-        install -m 644 "${BASH_REMATCH[2]}" "$runtime/$name.supp"
-        value=${value/"suppressions=${BASH_REMATCH[2]}"/"suppressions=$runtime/$name.supp"}
-    fi
-    if [ -n "$value" ]; then session+=("$name=$value"); fi
+for name in ASAN_OPTIONS UBSAN_OPTIONS; do
+    if [ -n "${!name:-}" ]; then session+=("$name=${!name}"); fi
 done
 
 "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
