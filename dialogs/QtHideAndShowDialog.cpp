@@ -13,17 +13,20 @@ QtHideAndShowDialog::QtHideAndShowDialog(QWidget* parent) : QDialog(parent) {}
 void QtHideAndShowDialog::ShowChild(QtHideAndShowDialog* child, std::function<void()> on_close)
 {
     // Delivered directly inside the child's close event, so this dialog is visible again before the
-    // child disappears and the application never sees its last window close.
+    // event ends and the application never sees its last window close. The child goes first: a
+    // desktop that sees two windows of one title at once numbers the second ("Title <2>").
     connect(
         child, &QtHideAndShowDialog::close_me, this,
-        [this, on_close = std::move(on_close)]() {
+        [this, child, on_close = std::move(on_close)]() {
             if (on_close) on_close();
+            child->hide();
             show();
         },
         Qt::SingleShotConnection);
     // A dialog shown again is centred anew unless the program placed it. Placing it where it is
     // brings it back where the player left it.
     move(pos());
+    // Hidden before the child shows, so that the two are never shown at once (see above).
     hide();
     child->show();
     child->activateWindow();

@@ -78,14 +78,14 @@ void HideAndShowDialogTest::parentShowsInsideTheChildsCloseEvent()
 
     // Connected after ShowChild's own connection, so it sees the state just after the swap.
     int closes = 0;
-    bool both_visible = false;
+    bool swapped = false;
     connect(child, &QtHideAndShowDialog::close_me, [&] {
         ++closes;
-        both_visible = parent.isVisible() && child->isVisible();
+        swapped = parent.isVisible() && !child->isVisible();
     });
     Close(child, action);
     QCOMPARE(closes, 1);
-    QVERIFY(both_visible);
+    QVERIFY(swapped);
     QVERIFY(parent.isVisible());
     QTRY_VERIFY(watch.isNull());
 }

@@ -144,11 +144,11 @@ void MenuDialogTest::closingTheGameBringsTheMenuBack()
     QVERIFY(game);
     QVERIFY(QTest::qWaitForWindowExposed(game));
 
-    bool menu_back_during_close = false;
+    bool swapped_during_close = false;
     connect(game, &QtPlimbsClockMainDialog::close_me,
-            [&] { menu_back_during_close = menu.isVisible() && game->isVisible(); });
+            [&] { swapped_during_close = menu.isVisible() && !game->isVisible(); });
     Close(game, action);
-    QVERIFY(menu_back_during_close);
+    QVERIFY(swapped_during_close);
     QVERIFY(menu.isVisible());
     QTRY_VERIFY(game.isNull());
 }
