@@ -42,6 +42,8 @@ private slots:
     void otherKeysReachTheDialog();
     void destroyedParentDropsTheConnection();
     void inputQueuedForAHiddenOrClosedDialogIsDropped();
+    void dialogStandingAsideStillCloses_data();
+    void dialogStandingAsideStillCloses();
     void heldEscapeClosesOnlyTheChild_data();
     void heldEscapeClosesOnlyTheChild();
     void parentComesBackWhereItWasMoved();
@@ -193,6 +195,27 @@ void HideAndShowDialogTest::inputQueuedForAHiddenOrClosedDialogIsDropped()
     QCOMPARE(closes.count(), 1);
 }
 
+void HideAndShowDialogTest::dialogStandingAsideStillCloses_data()
+{
+    QTest::addColumn<CloseAction>("action");
+    QTest::newRow("close()") << CloseAction::CloseCall;
+    QTest::newRow("close asked of its window") << CloseAction::CloseButton;
+}
+
+// Only input is dropped while a dialog stands aside: a close that the program or the session asks
+// of it goes through its window and must still reach its close event.
+void HideAndShowDialogTest::dialogStandingAsideStillCloses()
+{
+    QFETCH(CloseAction, action);
+    QtHideAndShowDialog parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    parent.ShowChild(new QtHideAndShowDialog(&parent));
+    QSignalSpy closes(&parent, &QtHideAndShowDialog::close_me);
+    Close(&parent, action);
+    QCOMPARE(closes.count(), 1);
+}
+
 void HideAndShowDialogTest::heldEscapeClosesOnlyTheChild_data()
 {
     QTest::addColumn<QList<KeyStep>>("after");  // what reaches the parent after the first press
@@ -211,6 +234,9 @@ void HideAndShowDialogTest::heldEscapeClosesOnlyTheChild_data()
         << QList{release(1660, true), press(1660, true), release(1700), press(1700),
                  release(1740, true), press(1740, true), release(1900)}
         << true;
+    // As platforms that repeat a key without releasing it send them.
+    QTest::newRow("repeats as presses alone")
+        << QList{press(1660, true), press(1700, true), release(1900)} << true;
     QTest::newRow("released, then pressed again") << QList{release(1100), press(1900)} << false;
     QTest::newRow("events without a time") << QList{release(0), press(0)} << false;
 }
