@@ -25,9 +25,9 @@ void QtPlimbsClockMenuDialog::on_button_about_clicked()
     const QString home_page = QString::fromStdString(GetHomePage());
     const QString link = "<a href=\"" + home_page + "\">" + home_page + "</a>";
     box->setText("<b>Plimb's Clock</b> version " + QString::fromStdString(GetVersion()) +
-                 "<br>A Plimb's Clock simulator"
-                 "<br>Copyright 2024-2026 The Plimb's Clock developers<br>" +
-                 link + "<br>Distributed under the MIT License");
+                 "<br>A Plimb's Clock simulator<br>Copyright " +
+                 QString::fromStdString(GetCopyright()) + "<br>" + link +
+                 "<br>Distributed under the MIT License");
     QString history;
     for (const std::string& release : GetVersionHistory()) {
         history += QString::fromStdString(release) + '\n';

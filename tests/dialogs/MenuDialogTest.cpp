@@ -179,11 +179,14 @@ void MenuDialogTest::aboutBoxShowsNameVersionAndHistory()
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), "About Plimb's Clock");
     QCOMPARE(box->textFormat(), Qt::RichText);
-    QVERIFY(box->text().startsWith(
-        "<b>Plimb's Clock</b> version 3.0<br>A Plimb's Clock simulator<br>"));
-    QVERIFY(box->text().contains("<br><a href=\"https://plimbs-clock.example.org/\">"
-                                 "https://plimbs-clock.example.org/</a><br>"));
-    QVERIFY(box->text().endsWith("<br>Distributed under the MIT License"));
+    const QStringList text{
+        "<b>Plimb's Clock</b> version 3.0",
+        "A Plimb's Clock simulator",
+        "Copyright 2024-2026 The Plimb's Clock developers",
+        "<a href=\"https://plimbs-clock.example.org/\">https://plimbs-clock.example.org/</a>",
+        "Distributed under the MIT License",
+    };
+    QCOMPARE(box->text().split("<br>"), text);
 
     const QString details = box->detailedText();
     QVERIFY(details.endsWith('\n'));
