@@ -73,6 +73,8 @@ private slots:
     void outsideTheBodyIsUntouched();
     void everyHandShowsItsOwnDial_data();
     void everyHandShowsItsOwnDial();
+    void pegsAreCentredAndSized_data();
+    void pegsAreCentredAndSized();
 };
 
 void ClockPaintingTest::colourAtPoint_data()
@@ -202,6 +204,64 @@ void ClockPaintingTest::everyHandShowsItsOwnDial()
                      qPrintable(where));
         }
     }
+}
+
+void ClockPaintingTest::pegsAreCentredAndSized_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<QPoint>("peg");
+    QTest::addColumn<bool>("down");
+    // Pegs 0 and 3 pushed in from the front: the front then shows the pegs on its diagonal pushed
+    // in, and so does the back, where pegs 1 and 2 stand out mirrored into those places.
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const bool flipped : {false, true}) {
+            for (const QPoint peg : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                const bool down = peg.x() == peg.y();
+                QTest::addRow("%s peg %d,%d %s @%gx", flipped ? "back" : "front", peg.x(), peg.y(),
+                              down ? "in" : "out", ratio)
+                    << ratio << flipped << peg << down;
+            }
+        }
+    }
+}
+
+// A pushed-in peg is drawn smaller than one standing out, and both are centred where four dials
+// meet: the extent of the peg's fill, measured on the picture, against its square.
+void ClockPaintingTest::pegsAreCentredAndSized()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, flipped);
+    QFETCH(QPoint, peg);
+    QFETCH(bool, down);
+    QtPlimbsClockWidget widget;
+    widget.resize(300, 300);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, PegCentre);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(190, 190));
+    if (flipped) widget.Flip();
+    QImage picture(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+
+    const QRectF square = widget.GetPegRect(peg.x(), peg.y());
+    const QColor fill = down ? PegIn : PegOut;
+    QRectF extent;
+    const QRect searched = square.adjusted(-10, -10, 10, 10).toAlignedRect();
+    for (int py = searched.top() * ratio; py != searched.bottom() * ratio; ++py) {
+        for (int px = searched.left() * ratio; px != searched.right() * ratio; ++px) {
+            if (picture.pixelColor(px, py) == fill)
+                extent |= QRectF(QPointF(px, py) / ratio, QSizeF(1, 1) / ratio);
+        }
+    }
+    // The outline and antialiasing take up to a pixel off each side of the fill.
+    const double diameter = square.width() * (down ? 0.6 : 1.0);
+    QVERIFY2(extent.width() <= diameter && extent.width() >= diameter - 2.5,
+             qPrintable(QString("fill %1 wide, drawn %2").arg(extent.width()).arg(diameter)));
+    QCOMPARE(extent.height(), extent.width());
+    const QPointF off = extent.center() - square.center();
+    QVERIFY2(std::hypot(off.x(), off.y()) <= 0.5,
+             qPrintable(QString("fill centred %1,%2 off its square's centre").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(ClockPaintingTest)
