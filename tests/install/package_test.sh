@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package with script/package three ways and checks it as Debian would: a build
-# under umask 077 and a build of the source copied without git, each in a directory of its own,
-# give the same bytes as the normal build; lintian finds nothing; the version names the release it
-# is built for; Debian's flags decide the optimisation; the game is hardened; the package holds
-# every installed file and names the package of every library the game links.
+# Builds the Debian package with script/package twice and checks it as Debian would: a build of the
+# source as a release holds it, at another place, without git and under umask 077, gives the same
+# bytes as the normal build; lintian finds nothing; the version names the release it is built for;
+# Debian's flags decide the optimisation; the game is hardened; the package holds every installed
+# file and names the package of every library the game links.
 #   package_test.sh SOURCE_ROOT EXPECTED_FILES VERSION WORK_DIRECTORY
 set -euo pipefail
 root=$1
@@ -13,20 +13,34 @@ work=$4
 rm -rf "$work"
 mkdir -p "$work"
 
+# What a release holds: the files git tracks, as they stand in the work tree. Without git, every
+# file but version control's and any build directory's (one with a CMake cache), this test's own
+# work directory among them.
+export_source() {  # destination
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$root" ls-files -z | while IFS= read -r -d '' path; do
+            if [ -e "$root/$path" ]; then printf '%s\0' "$path"; fi
+        done | tar -C "$root" --null --files-from=- -cf -
+    else
+        tar -C "$root" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - .
+    fi | tar -C "$1" -xf - --touch
+}
+
 "$root/script/package" "$work/normal" >"$work/normal.log"
-(umask 077 && "$root/script/package" "$work/umask-077" >"$work/umask-077.log")
-# As from a release tarball or git archive: the files alone, at another place, with new times.
-mkdir "$work/exported-tree"
-tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$work/exported-tree" -xf - --touch
-"$work/exported-tree/script/package" "$work/exported" >"$work/exported.log"
+# One build differs from the normal one in everything that must not matter at once: the source's
+# place, its times, git, and the umask under which the source is laid out and built.
+(
+    umask 077
+    mkdir "$work/exported-tree"
+    export_source "$work/exported-tree"
+    "$work/exported-tree/script/package" "$work/exported" >"$work/exported.log"
+)
 
 deb=$(find "$work/normal" -maxdepth 1 -name '*.deb')
 name=$(basename "$deb")
 echo "package: $name, $(stat -c %s "$deb") bytes"
-for build in umask-077 exported; do
-    cmp "$deb" "$work/$build/$name"
-    echo "the $build build: the same bytes"
-done
+cmp "$deb" "$work/exported/$name"
+echo "exported, without git, under umask 077: the same bytes"
 
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
 # Qt's Wayland plugin, by a name this release's archive knows.
