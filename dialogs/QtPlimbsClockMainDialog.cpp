@@ -3,6 +3,7 @@
 #include "QtPlimbsClockWidget.h"
 #include "ui_QtPlimbsClockMainDialog.h"
 
+#include <QPushButton>
 #include <QRandomGenerator>
 
 #include <random>
@@ -14,12 +15,36 @@ namespace {
 // Every scramble gets its own engine, seeded afresh, so no two games share a sequence.
 std::mt19937 FreshEngine() { return std::mt19937(QRandomGenerator::global()->generate()); }
 
+// The push-button rule's background, and the shades of it that the style sheet gives the bevel.
+constexpr QColor ButtonBackground(255, 255, 255);
+constexpr int LightFactor = 115;
+constexpr int MidlightFactor = 107;
+constexpr int DarkFactor = 150;
+constexpr int ShadowFactor = 300;
+
+// Qt 6.4's style sheet style paints a styled button with a copy of its palette that it sets these
+// shades on, a copy with a cache key of its own on every paint: the Fusion style then caches the
+// bevel anew each time under a new name, and Qt's pixmap cache keeps every name, about 0.8 KiB a
+// click that is never given back. Qt 6.8 no longer does. A button that holds the shades already
+// leaves the copy as it is, with the button's own key, and looks the same to the pixel.
+void HoldBevelShades(QPushButton* button)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Light, ButtonBackground.lighter(LightFactor));
+    palette.setColor(QPalette::Midlight, ButtonBackground.lighter(MidlightFactor));
+    palette.setColor(QPalette::Dark, ButtonBackground.darker(DarkFactor));
+    palette.setColor(QPalette::Shadow, ButtonBackground.darker(ShadowFactor));
+    button->setPalette(palette);
+}
+
 }  // namespace
 
 QtPlimbsClockMainDialog::QtPlimbsClockMainDialog(QWidget* parent)
     : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMainDialog)
 {
     ui->setupUi(this);
+    HoldBevelShades(ui->button_flip);
+    HoldBevelShades(ui->button_scramble);
     connect(ui->clock, &QtPlimbsClockWidget::clock_changed, this,
             &QtPlimbsClockMainDialog::UpdateStatus);
     std::mt19937 engine = FreshEngine();

@@ -24,6 +24,9 @@ constexpr int GameRounds = 1000;
 constexpr int AboutRounds = 200;
 constexpr int WarmUpRounds = 20;
 constexpr qint64 AllowedGrowth = 2 * 1024 * 1024;
+constexpr int ButtonClicks = 3000;
+constexpr int WarmUpClicks = 500;
+constexpr qint64 AllowedClickGrowth = 128 * 1024;
 
 qint64 ResidentBytes()
 {
@@ -43,6 +46,13 @@ qint64 HeldBytes()
     return ResidentBytes();
 }
 
+// The heap in use, leaving out Qt's pixmap cache, which fills up to its limit and then evicts.
+qint64 HeapBytesOutsideCaches()
+{
+    QPixmapCache::clear();
+    return qint64(mallinfo2().uordblks);
+}
+
 void DeleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -57,6 +67,7 @@ class SoakTest : public QObject {
 private slots:
     void initTestCase() { qelo::vexo::testing::DropOffscreenSizeHintWarnings(); }
     void windowCycleReturnsEverything();
+    void buttonClicksLevelOff();
 
 private:
     bool PlayRound(QtPlimbsClockMenuDialog& menu, int round);
@@ -126,6 +137,35 @@ void SoakTest::windowCycleReturnsEverything()
     qInfo("AddressSanitizer holds freed memory in quarantine; its leak check covers this build");
 #else
     QVERIFY2(growth < AllowedGrowth, qPrintable(QString("grew by %1 bytes").arg(growth)));
+#endif
+}
+
+// Thousands of clicks on the game's buttons in one game: after the first, the memory they hold
+// stays where it is.
+void SoakTest::buttonClicksLevelOff()
+{
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QTest::mouseClick(menu.findChild<QPushButton*>("button_start"), Qt::LeftButton);
+    auto* game = menu.findChild<QtPlimbsClockMainDialog*>();
+    QVERIFY(game);
+    QVERIFY(QTest::qWaitForWindowExposed(game));
+    auto* flip = game->findChild<QPushButton*>("button_flip");
+    auto* scramble = game->findChild<QPushButton*>("button_scramble");
+    const auto click = [&](int i) {
+        QPushButton* button = i % 3 == 0 ? scramble : flip;
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->repaint();
+    };
+    for (int i = 0; i != WarmUpClicks; ++i) click(i);
+    const qint64 before = HeapBytesOutsideCaches();
+    for (int i = 0; i != ButtonClicks; ++i) click(i);
+    const qint64 growth = HeapBytesOutsideCaches() - before;
+    qInfo("heap in use grew by %lld KiB over %d clicks", growth / 1024, ButtonClicks);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator keeps its own books; its leak check covers this build");
+#else
+    QVERIFY2(growth < AllowedClickGrowth, qPrintable(QString("grew by %1 bytes").arg(growth)));
 #endif
 }
 
