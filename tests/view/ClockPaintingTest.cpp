@@ -261,7 +261,8 @@ void ClockPaintingTest::pegsAreCentredAndSized()
     QCOMPARE(extent.height(), extent.width());
     const QPointF off = extent.center() - square.center();
     QVERIFY2(std::hypot(off.x(), off.y()) <= 0.5,
-             qPrintable(QString("fill centred %1,%2 off its square's centre").arg(off.x()).arg(off.y())));
+             qPrintable(
+                 QString("fill centred %1,%2 off its square's centre").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(ClockPaintingTest)
