@@ -1,5 +1,6 @@
 #include "QtPlimbsClockMainDialog.h"
 
+#include "KeepTextBlack.h"
 #include "QtPlimbsClockWidget.h"
 #include "ui_QtPlimbsClockMainDialog.h"
 
@@ -43,6 +44,7 @@ QtPlimbsClockMainDialog::QtPlimbsClockMainDialog(QWidget* parent)
     : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMainDialog)
 {
     ui->setupUi(this);
+    KeepTextBlack(this);
     HoldBevelShades(ui->button_flip);
     HoldBevelShades(ui->button_scramble);
     connect(ui->clock, &QtPlimbsClockWidget::clock_changed, this,

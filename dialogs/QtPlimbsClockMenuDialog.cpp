@@ -1,5 +1,6 @@
 #include "QtPlimbsClockMenuDialog.h"
 
+#include "KeepTextBlack.h"
 #include "PlimbsClockVersion.h"
 #include "QtPlimbsClockMainDialog.h"
 #include "ui_QtPlimbsClockMenuDialog.h"
@@ -33,6 +34,11 @@ void QtPlimbsClockMenuDialog::on_button_about_clicked()
         history += QString::fromStdString(release) + '\n';
     }
     box->setDetailedText(history);
+    KeepTextBlack(box);
+    // OK is the default whatever the desktop's button order, so Return closes the box: GNOME's
+    // order puts Show Details first, which would otherwise take the focus.
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);
     box->open();
 }
 

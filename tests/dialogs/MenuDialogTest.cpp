@@ -6,9 +6,11 @@
 #include "WindowInput.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -51,7 +53,28 @@ QMessageBox* OpenAbout(const QtPlimbsClockMenuDialog& menu)
     return boxes.size() == 1 ? boxes.front() : nullptr;
 }
 
+// The desktop's order of a dialog's buttons: GNOME's puts Show Details before OK, KDE's after.
+class ButtonOrderStyle : public QProxyStyle {
+public:
+    explicit ButtonOrderStyle(QDialogButtonBox::ButtonLayout layout)
+        : QProxyStyle(QApplication::style()->name()), layout(layout)
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_DialogButtonLayout) return layout;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout layout;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
 
 class MenuDialogTest : public QObject {
     Q_OBJECT
@@ -65,6 +88,8 @@ private slots:
     void eachStartMakesANewGame();
     void aboutBoxShowsNameVersionAndHistory();
     void aboutBoxIsWindowModalAndDeletesItself();
+    void returnClosesTheAboutBox_data();
+    void returnClosesTheAboutBox();
     void menuClosingEndsTheEventLoop_data();
     void menuClosingEndsTheEventLoop();
     void secondStartQueuedBehindTheFirstOpensNoSecondGame();
@@ -222,6 +247,40 @@ void MenuDialogTest::aboutBoxIsWindowModalAndDeletesItself()
     QVERIFY(again);
     again->close();
     QTRY_VERIFY(again.isNull());
+}
+
+void MenuDialogTest::returnClosesTheAboutBox_data()
+{
+    QTest::addColumn<QDialogButtonBox::ButtonLayout>("layout");
+    QTest::addColumn<bool>("details_first");
+    QTest::newRow("GNOME's order") << QDialogButtonBox::GnomeLayout << true;
+    QTest::newRow("KDE's order") << QDialogButtonBox::KdeLayout << true;
+    QTest::newRow("Windows' order") << QDialogButtonBox::WinLayout << false;
+}
+
+// Return closes the About box whatever the order of its buttons, and never opens the history.
+void MenuDialogTest::returnClosesTheAboutBox()
+{
+    QFETCH(QDialogButtonBox::ButtonLayout, layout);
+    QFETCH(bool, details_first);
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new ButtonOrderStyle(layout));
+    QtPlimbsClockMenuDialog menu;
+    menu.show();
+    QPointer<QMessageBox> box = OpenAbout(menu);
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QAbstractButton* details = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) details = button;
+    }
+    QVERIFY(details);
+    QCOMPARE(details->x() < box->button(QMessageBox::Ok)->x(), details_first);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const bool closed = QTest::qWaitFor([&] { return box.isNull(); });
+    QApplication::setStyle(style);
+    QVERIFY2(closed, "Return left the box open");
 }
 
 void MenuDialogTest::menuClosingEndsTheEventLoop_data()
