@@ -1,0 +1,55 @@
+# Minimal root file systems of Debian releases, made with debootstrap and kept for later runs,
+# sourced by script/on and the repository test. Needs root.
+
+# Where they are kept.
+readonly RELEASE_ROOTS=${PLIMBS_CHROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/plimbs-clock}
+
+# Makes a minimal Debian RELEASE in DIR, unless it is there, from the archive that this machine's
+# apt sources name for its own release.
+make_release_root() {  # release dir
+    local release=$1 dir=$2 host mirror log
+    [ -d "$dir" ] && return 0
+    [ -e "/usr/share/debootstrap/scripts/$release" ] ||
+        { echo "this machine's debootstrap does not know the release '$release'" >&2; return 1; }
+    host=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mirror=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Created-By: Packages' |
+        awk -v release="$host" '$1 == release {print $2; exit}')
+    [ -n "$mirror" ] || { echo "no archive for '$host' in this machine's apt sources" >&2; return 1; }
+    echo "making a minimal Debian $release in $dir from $mirror"
+    rm -rf "$dir.partial"
+    log=$dir.log
+    debootstrap --variant=minbase "$release" "$dir.partial" "$mirror" >"$log" ||
+        { echo "debootstrap failed; see $log" >&2; return 1; }
+    # Testing and unstable sign their Release files valid for a week only. An archive that is a
+    # snapshot of an older day has an expired one, which apt refuses; for such a suite, and for
+    # this root file system alone, apt may take it as it is.
+    if grep -q '^Valid-Until:' "$dir.partial"/var/lib/apt/lists/*_Release; then
+        sed -i 's/^deb /deb [check-valid-until=no] /' "$dir.partial/etc/apt/sources.list"
+    fi
+    mv "$dir.partial" "$dir"
+}
+
+# Mounts what programs in the root file system DIR need: /proc, /sys, /dev, and the host's /tmp,
+# so that X display numbers are free on both sides. Call it in a mount namespace of its own
+# (unshare --mount), which the kernel drops, mounts and all, when the run ends.
+mount_release_root() {  # dir
+    mount -t proc proc "$1/proc"
+    mount -t sysfs sysfs "$1/sys"
+    mount --bind /dev "$1/dev"
+    mount --bind /dev/pts "$1/dev/pts"
+    # A bind of /dev does not carry the /dev/shm mount.
+    mount -t tmpfs -o mode=1777 tmpfs "$1/dev/shm"
+    mount --bind /tmp "$1/tmp"
+    cp /etc/resolv.conf "$1/etc/resolv.conf"
+}
+
+# Runs a command in the root file system DIR with a clean environment, the proxies kept.
+in_release_root() {  # dir command...
+    local dir=$1 name environment=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}")
+    shift
+    for name in http_proxy https_proxy no_proxy; do
+        if [ -n "${!name:-}" ]; then environment+=("$name=${!name}"); fi
+    done
+    chroot "$dir" /usr/bin/env -i "${environment[@]}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
