@@ -1,0 +1,137 @@
+# The parts of an apt repository of the game, sourced by script/publish. Debian's tools write
+# them: apt-ftparchive the indexes and the Release file, appstream-generator the DEP-11 catalog.
+
+readonly POOL=pool/main/p/plimbs-clock
+# How many earlier copies of each index stay under by-hash, for clients that fetched an InRelease
+# just before a publish and ask for its indexes after it.
+readonly BY_HASH_KEEP=8
+
+# The codename of the Debian release a package is for, from its version: 3.0+deb12 is bookworm's,
+# and so is an update of it, 3.0+deb12u1.
+suite_of() {  # deb
+    local version number
+    version=$(dpkg-deb -f "$1" Version)
+    [[ $version =~ \+deb([0-9]+)(u[0-9]+)?$ ]] || return 1
+    number=${BASH_REMATCH[1]}
+    # "number,Name,codename,dates...", a release a line
+    awk -F, -v number="$number" '$1 == number {print $3; found = 1} END {exit !found}' \
+        /usr/share/distro-info/debian.csv
+}
+
+# The architectures of a suite's packages.
+suite_architectures() {  # repo suite
+    local deb
+    for deb in "$1/$POOL"/*.deb; do
+        [ "$(suite_of "$deb")" = "$2" ] && dpkg-deb -f "$deb" Architecture
+    done | sort -u
+}
+
+# Packages and Contents of a suite, each also compressed; the uncompressed files stay, since apt
+# fetches an optional index only if the Release file lists its uncompressed name.
+write_indexes() {  # repo suite work
+    local repo=$1 suite=$2 tree=$3/$2 deb arch dir
+    # apt-ftparchive indexes a directory, so the suite's packages get a pool of their own to walk,
+    # at the same path as in the repository.
+    mkdir -p "$tree/$POOL"
+    for deb in "$repo/$POOL"/*.deb; do
+        if [ "$(suite_of "$deb")" = "$suite" ]; then cp "$deb" "$tree/$POOL/"; fi
+    done
+    for arch in $(suite_architectures "$repo" "$suite"); do
+        dir=$repo/dists/$suite/main/binary-$arch
+        mkdir -p "$dir"
+        (cd "$tree" && apt-ftparchive --arch "$arch" packages pool) >"$dir/Packages"
+        (cd "$tree" && apt-ftparchive --arch "$arch" contents pool) \
+            >"$repo/dists/$suite/main/Contents-$arch"
+        compress "$dir/Packages" gzip xz
+        compress "$repo/dists/$suite/main/Contents-$arch" gzip
+    done
+}
+
+compress() {  # file compressor...
+    local compressor
+    for compressor in "${@:2}"; do
+        case $compressor in
+        gzip) gzip -9n <"$1" >"$1.gz" ;;
+        xz) xz -9 -T1 <"$1" >"$1.xz" ;;
+        esac
+    done
+}
+
+# The DEP-11 catalog of every suite, with its icons, as software centres read it.
+write_catalog() {  # repo work suite...
+    local repo=$1 workspace=$2/catalog suite data tarball size icons
+    shift 2
+    mkdir -p "$workspace"
+    # The project's name becomes the catalog's Origin, plimbs-clock-CODENAME-main. Offline, the
+    # generator would drop screenshots it cannot download; without downloads it keeps their own
+    # addresses, which are the repository's.
+    jq -n --arg root "$repo" --args '{
+        ProjectName: "plimbs-clock", ArchiveRoot: $root, Backend: "debian", MetadataType: "YAML",
+        Features: {noDownloads: true, optimizePNGSize: false, metadataTimestamps: false,
+                   processFonts: false, processGStreamer: false, processLocale: false,
+                   immutableSuites: false},
+        Icons: {"48x48": {cached: true, remote: false}, "64x64": {cached: true, remote: false},
+                "128x128": {cached: true, remote: false}},
+        Suites: ([$ARGS.positional[] | {(.): {sections: ["main"], architectures: ["amd64"]}}]
+                 | add)}' "$@" >"$workspace/asgen-config.json"
+    for suite in "$@"; do
+        appstream-generator process --workspace "$workspace" "$suite" >"$workspace/$suite.log" 2>&1 ||
+            { cat "$workspace/$suite.log" >&2; return 1; }
+        data=$workspace/export/data/$suite/main
+        mkdir -p "$repo/dists/$suite/main/dep11"
+        zcat "$data/Components-amd64.yml.gz" >"$repo/dists/$suite/main/dep11/Components-amd64.yml"
+        compress "$repo/dists/$suite/main/dep11/Components-amd64.yml" gzip
+        # The generator stamps its icon tarballs with the time of the run: packed again with a
+        # fixed time, owner and order, the same catalog gives the same bytes.
+        for tarball in "$data"/icons-*.tar.gz; do
+            size=$(basename "$tarball" .tar.gz)
+            icons=$workspace/$suite-$size
+            mkdir -p "$icons"
+            tar -C "$icons" -xzf "$tarball"
+            # Sizes the game has no icon for get none.
+            [ -n "$(ls -A "$icons")" ] || continue
+            find "$icons" -type f -printf '%P\n' | LC_ALL=C sort |
+                tar -C "$icons" --mtime=@0 --owner=0 --group=0 --numeric-owner --mode=0644 \
+                    --no-recursion --files-from=- -cf "$repo/dists/$suite/main/dep11/$size.tar"
+            compress "$repo/dists/$suite/main/dep11/$size.tar" gzip
+        done
+    done
+}
+
+# The suite's Release file, listing and hashing every index, with by-hash copies. Its Date moves
+# on with every publish, or apt would keep the lists it has.
+write_release() {  # repo suite
+    local dir=$1/dists/$2 date previous release
+    date=$(date -u +%s)
+    if [ -f "$dir/Release" ]; then
+        previous=$(date -u -d "$(sed -n 's/^Date: //p' "$dir/Release")" +%s)
+        [ "$date" -gt "$previous" ] || date=$((previous + 1))
+    fi
+    release=$(mktemp)
+    apt-ftparchive \
+        -o APT::FTPArchive::Release::Origin="Plimb's Clock" \
+        -o APT::FTPArchive::Release::Label="Plimb's Clock" \
+        -o APT::FTPArchive::Release::Suite="$2" \
+        -o APT::FTPArchive::Release::Codename="$2" \
+        -o APT::FTPArchive::Release::Architectures="$(suite_architectures "$1" "$2" | xargs)" \
+        -o APT::FTPArchive::Release::Components=main \
+        -o APT::FTPArchive::Release::Description="Plimb's Clock for Debian's $2" \
+        -o APT::FTPArchive::Release::Date="$(date -u -R -d "@$date")" \
+        -o APT::FTPArchive::Release::Acquire-By-Hash=yes \
+        -o APT::FTPArchive::DoByHash=true \
+        -o APT::FTPArchive::By-Hash-Keep=$BY_HASH_KEEP \
+        release "$dir" >"$release"
+    install -m 644 "$release" "$dir/Release"
+    rm "$release"
+}
+
+# The apt source a player installs: this suite of the repository, trusted with its own key alone.
+write_sources() {  # address suite
+    cat <<SOURCES
+Types: deb
+URIs: $1
+Suites: $2
+Components: main
+Signed-By: /etc/apt/keyrings/plimbs-clock-archive-keyring.pgp
+SOURCES
+}

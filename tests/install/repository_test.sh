@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Publishes the package with a throwaway key to a new apt repository, serves it on 127.0.0.1 only,
+# and takes a player's part in a clean minimal Debian 12: trusts the key for that source alone,
+# finds the game in the software centre's catalog before installing it, installs it and sees it
+# start, then upgrades to a later build. apt must refuse a tampered InRelease and a copy of the
+# repository signed by another key.
+#   repository_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
+# Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish.
+set -euo pipefail
+root=$(realpath "$1")
+deb=$(find "$(realpath "$2")" -maxdepth 1 -name '*.deb')
+work=$(realpath -m "$3")
+source "$root/script/lib/release-root.sh"
+release=bookworm
+client_root=$RELEASE_ROOTS/client-$release
+
+if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != $release ] || [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: the repository is published from Debian 12, and its client needs root"
+    exit 77
+fi
+"$root/script/bootstrap" publish debootstrap busybox gpg
+# The client's mounts and the server live in namespaces of their own, gone when the test ends.
+if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
+    exec env PLIMBS_REPOSITORY_TEST_NAMESPACE=1 unshare --mount --propagation private --pid \
+        --fork --kill-child -- "$0" "$@"
+fi
+
+SECONDS=0
+step() {  # what was done
+    echo "[$(printf '%3d' $SECONDS) s] $*"
+}
+rm -rf "$work"
+mkdir -p "$work/www"
+cd "$work"
+
+# Two throwaway keys: the archive's, kept behind a passphrase as the README advises, and another
+# that must not be trusted.
+(umask 077 && head -c 24 /dev/urandom | base64 >passphrase)
+sqop generate-key --with-key-password passphrase \
+    "Plimb's Clock test archive <archive@test.invalid>" >archive.key
+sqop generate-key "Someone else <other@test.invalid>" >other.key
+fingerprint() {  # key file: its primary key's fingerprint, from gpg's machine format
+    gpg --show-keys --with-colons "$1" 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}'
+}
+
+# The server: busybox's, on a free port of 127.0.0.1.
+for port in $(shuf -i 20000-60000 -n 20); do
+    busybox httpd -f -p "127.0.0.1:$port" -h "$work/www" &
+    server=$!
+    sleep 0.2
+    kill -0 $server 2>/dev/null && break
+done
+kill -0 $server
+address=http://127.0.0.1:$port
+
+publish() {  # directory key deb...
+    local directory=$1 key=$2 password=()
+    shift 2
+    [ "$key" != archive.key ] || password=(PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase)
+    env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/" PLIMBS_ARCHIVE_KEY="$key" \
+        "$root/script/publish" "www/$directory" "$@" >/dev/null
+}
+publish good archive.key "$deb"
+publish other-key other.key "$deb"
+cp -a www/good www/tampered
+sed -i 's/^Label: .*/Label: Not the archive/' www/tampered/dists/$release/InRelease
+step "published $(basename "$deb"), a copy signed by another key, and a tampered copy"
+
+# The client: a minimal Debian 12, laid over the kept one afresh for every run; the packages it
+# downloads are kept for the next.
+make_release_root $release "$client_root"
+archives=$client_root.archives
+mkdir -p upper overlay client "$archives/partial"
+mount -t overlay overlay -o "lowerdir=$client_root,upperdir=upper,workdir=overlay" client
+mount_release_root client
+mount --bind "$archives" client/var/cache/apt/archives
+in_client() {  # shell command
+    in_release_root client /bin/sh -ec "$1"
+}
+quietly() {  # shell command: its output is kept in client.log
+    in_client "$1" >>client.log 2>&1
+}
+step "client ready"
+
+# As the README tells a player: the software centre's catalog and icons come with AppStream and
+# apt-config-icons, which GNOME Software and Discover depend on.
+quietly "apt-get update && apt-get install -y --no-install-recommends appstream apt-config-icons"
+keyring=/etc/apt/keyrings/plimbs-clock-archive-keyring.pgp
+quietly "mkdir -p /etc/apt/keyrings
+    /usr/lib/apt/apt-helper download-file $address/good/plimbs-clock-archive-keyring.pgp $keyring
+    /usr/lib/apt/apt-helper download-file $address/good/dists/$release/plimbs-clock.sources \
+        /etc/apt/sources.list.d/plimbs-clock.sources"
+[ "$(fingerprint "client$keyring")" = "$(fingerprint archive.key)" ]
+quietly "apt-get update"
+step "client trusts the archive's key for its source, and apt-get update took it"
+
+# The catalog names the package before it is installed: after, the installed metainfo would
+# name the game as well.
+in_client "appstreamcli dump org.example.PlimbsClock" >catalog.xml
+grep -q '<pkgname>plimbs-clock</pkgname>' catalog.xml
+grep -q '<icon type="cached"' catalog.xml
+ls client/var/lib/apt/lists/*_good_dists_${release}_main_dep11_icons-64x64.tar* >/dev/null
+step "the catalog lists the game with package plimbs-clock and its icons"
+
+version=$(dpkg-deb -f "$deb" Version)
+quietly "apt-get install -y --no-install-recommends plimbs-clock"
+[ "$(in_client "dpkg-query -W -f '\${Version}' plimbs-clock")" = "$version" ]
+# Started on Qt's offscreen platform, the game runs until it is stopped.
+status=0
+in_client "QT_QPA_PLATFORM=offscreen timeout 3 /usr/games/plimbs-clock" >>client.log 2>&1 || status=$?
+[ $status -eq 124 ]
+step "installed $version, and it started"
+
+# A later build, as a stable update is versioned: the same package under a higher version.
+later=${version}u1
+dpkg-deb -R "$deb" later
+sed -i "s/^Version: .*/Version: $later/" later/DEBIAN/control
+dpkg-deb --root-owner-group -b later "plimbs-clock_${later}_amd64.deb" >/dev/null
+publish good archive.key "plimbs-clock_${later}_amd64.deb"
+# Neither a publish without the key nor one that would put other bytes under a name in the pool
+# may change the repository.
+mkdir rebuilt
+echo "rebuilt" >>later/usr/share/doc/plimbs-clock/copyright
+dpkg-deb --root-owner-group -b later "rebuilt/plimbs-clock_${later}_amd64.deb" >/dev/null
+if PLIMBS_ARCHIVE_KEY= "$root/script/publish" www/good "$deb" 2>/dev/null ||
+    publish good archive.key "rebuilt/plimbs-clock_${later}_amd64.deb" 2>/dev/null; then
+    echo "script/publish took a package without the key, or other bytes under a name in its pool"
+    exit 1
+fi
+cmp "plimbs-clock_${later}_amd64.deb" "www/good/pool/main/p/plimbs-clock/plimbs-clock_${later}_amd64.deb"
+quietly "apt-get update && apt-get upgrade -y"
+[ "$(in_client "dpkg-query -W -f '\${Version}' plimbs-clock")" = "$later" ]
+step "published $later, and apt-get upgrade took it"
+
+# A copy whose InRelease was changed, and a copy signed by another key: apt must take neither.
+for copy in tampered other-key; do
+    sed -i "s|^URIs: .*|URIs: $address/$copy/|" client/etc/apt/sources.list.d/plimbs-clock.sources
+    status=0
+    in_client "apt-get update" >"refused-$copy.log" 2>&1 || status=$?
+    grep -E '^(E|W): ' "refused-$copy.log" | sed "s|^|    $copy: |" || true
+    [ $status -eq 100 ] || { echo "apt-get update took the $copy copy: status $status"; exit 1; }
+done
+step "apt refused the tampered copy and the copy signed by another key"
