@@ -5,10 +5,12 @@
 //                  [--tolerance LEVELS]       or in a rectangle, by more than LEVELS in a channel
 //   plimbs-picture colour FILE X Y            prints the colour of a pixel as #rrggbb
 //   plimbs-picture menu FILE                  prints MENU_START, MENU_ABOUT and MENU_QUIT
-//   plimbs-picture game FILE                  prints GAME_TOP_LEFT_DIAL, GAME_BODY_TOP, GAME_FLIP
-// menu and game print bash assignments of (x y) points in the picture's coordinates, for eval.
-// Exits with 2 on a usage error and 1 when a picture cannot be read or written, or a control is
-// not found.
+//   plimbs-picture game FILE                  prints GAME_TOP_LEFT_DIAL, GAME_TOP_LEFT_PEG,
+//                                             GAME_BODY_TOP, GAME_FLIP
+//   plimbs-picture about FILE                 prints ABOUT_OK
+// menu, game and about print bash assignments of (x y) points in the picture's coordinates, for
+// eval. Exits with 2 on a usage error and 1 when a picture cannot be read or written, or a control
+// is not found.
 
 #include <QColor>
 #include <QGuiApplication>
@@ -34,6 +36,9 @@ constexpr int LeastGameBody = 290;
 constexpr int InkGrey = 64;
 // Rows of ink closer than this belong to one line of text or one picture.
 constexpr int InkGap = 5;
+// The top-left peg's centre, as a fraction of the body's side: a margin of a tenth and one cell of
+// the dials' grid, four fifteenths.
+constexpr double PegCrossing = 11.0 / 30.0;
 
 QTextStream out(stdout);
 QTextStream err(stderr);
@@ -104,9 +109,9 @@ int Compare(QStringList args)
     if (a.size() != b.size()) Fail("the pictures differ in size");
     QRect region = a.rect();
     if (args.size() == 6) {
-        region = QRect(Number(args.at(2)), Number(args.at(3)), Number(args.at(4)),
-                       Number(args.at(5))) &
-                 a.rect();
+        region =
+            QRect(Number(args.at(2)), Number(args.at(3)), Number(args.at(4)), Number(args.at(5))) &
+            a.rect();
     }
     const auto apart = [tolerance](int x, int y) { return std::abs(x - y) > tolerance; };
     int differing = 0;
@@ -114,8 +119,7 @@ int Compare(QStringList args)
         for (int x = region.left(); x <= region.right(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            if (apart(qRed(p), qRed(q)) || apart(qGreen(p), qGreen(q)) ||
-                apart(qBlue(p), qBlue(q)))
+            if (apart(qRed(p), qRed(q)) || apart(qGreen(p), qGreen(q)) || apart(qBlue(p), qBlue(q)))
                 ++differing;
         }
     }
@@ -176,8 +180,47 @@ int Game(const QStringList& args)
     const auto flip = Bounds(image, corner & image.rect(), IsInk);
     if (!flip) Fail("no Flip button in " + args.at(0));
     PrintPoint("GAME_TOP_LEFT_DIAL", body->topLeft() + QPoint(side / 4, side / 4));
+    const int peg = qRound(side * PegCrossing);
+    PrintPoint("GAME_TOP_LEFT_PEG", body->topLeft() + QPoint(peg, peg));
     PrintPoint("GAME_BODY_TOP", body->topLeft() + QPoint(side / 2, side / 20));
     PrintPoint("GAME_FLIP", flip->center());
+    return 0;
+}
+
+// The About box's buttons are its last run of ink rows: two labels, OK and Show Details, whose
+// widest gap between columns of ink lies between the buttons. OK is the shorter label.
+int About(const QStringList& args)
+{
+    if (args.size() != 1) Fail("usage: about FILE", 2);
+    const QImage image = Load(args.at(0));
+    const auto ink_in = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                if (IsInk(image.pixel(x, y))) return true;
+            }
+        }
+        return false;
+    };
+    const int last_x = image.width() - 1;
+    int bottom = image.height() - 1;
+    while (bottom >= 0 && !ink_in(0, last_x, bottom, bottom)) --bottom;
+    if (bottom < 0) Fail("no About box in " + args.at(0));
+    int top = bottom;
+    while (top > 0 && ink_in(0, last_x, top - 1, top - 1)) --top;
+    std::vector<int> columns;  // the columns with ink in the buttons' row
+    for (int x = 0; x <= last_x; ++x) {
+        if (ink_in(x, x, top, bottom)) columns.push_back(x);
+    }
+    std::size_t split = 0;  // the last column of ink before the widest gap
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        if (columns[i] - columns[i - 1] > columns[split + 1] - columns[split]) split = i - 1;
+    }
+    if (columns.size() < 2) Fail("no buttons in " + args.at(0));
+    const int left = columns[split] - columns.front();
+    const int right = columns.back() - columns[split + 1];
+    const int x = left < right ? (columns.front() + columns[split]) / 2
+                               : (columns[split + 1] + columns.back()) / 2;
+    PrintPoint("ABOUT_OK", QPoint(x, (top + bottom) / 2));
     return 0;
 }
 
@@ -187,7 +230,7 @@ int main(int argc, char** argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    if (args.isEmpty()) Fail("usage: plimbs-picture grab|compare|colour|menu|game ...", 2);
+    if (args.isEmpty()) Fail("usage: plimbs-picture grab|compare|colour|menu|game|about ...", 2);
     const QString command = args.takeFirst();
     if (command == "grab") {
         // Only grabbing needs the window system.
@@ -198,5 +241,6 @@ int main(int argc, char** argv)
     if (command == "colour") return Colour(args);
     if (command == "menu") return Menu(args);
     if (command == "game") return Game(args);
+    if (command == "about") return About(args);
     Fail("unknown command " + command, 2);
 }
