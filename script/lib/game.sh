@@ -30,3 +30,13 @@ game_ends_cleanly() {
     echo "the game exited with status $status"
     [ "$status" -eq 0 ]
 }
+
+# Whether the body shows the front's colour at a point of one screenshot and the back's at the same
+# point of another, as a flip of the puzzle does. Prints both colours.
+shows_flip() {  # picture_tool before after x y
+    local front back
+    front=$("$1" colour "$2" "$4" "$5")
+    back=$("$1" colour "$3" "$4" "$5")
+    echo "body colour front $front, back $back"
+    [ "$front" = "#7f7fc4" ] && [ "$back" = "#6060c4" ]
+}

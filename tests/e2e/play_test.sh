@@ -30,11 +30,7 @@ echo "pixels changed around the clicked dial: $changed"
 
 click "$game_id" "${GAME_FLIP[@]}"
 screenshot "$game_id" flipped.png
-front=$("$PLIMBS_PICTURE" colour after.png "${GAME_BODY_TOP[@]}")
-back=$("$PLIMBS_PICTURE" colour flipped.png "${GAME_BODY_TOP[@]}")
-echo "body colour front $front, back $back"
-[ "$front" = "#7f7fc4" ]
-[ "$back" = "#6060c4" ]
+shows_flip "$PLIMBS_PICTURE" after.png flipped.png "${GAME_BODY_TOP[@]}"
 
 xdotool key Escape
 wait_visible "$menu"

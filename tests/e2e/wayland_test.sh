@@ -180,11 +180,8 @@ echo "a click on the top-left peg changed $pushed pixels around it"
 
 click "$game_id" "${GAME_FLIP[@]}"
 screenshot "$game_id" flipped.png
-front=$("$picture" colour game.png "${GAME_BODY_TOP[@]}")
-back=$("$picture" colour flipped.png "${GAME_BODY_TOP[@]}")
-echo "Flip, clicked: body colour front $front, back $back"
-[ "$front" = "#7f7fc4" ]
-[ "$back" = "#6060c4" ]
+echo -n "Flip, clicked: "
+shows_flip "$picture" game.png flipped.png "${GAME_BODY_TOP[@]}"
 
 type_keys Escape
 menu_again=$(game_window "${game_id%% *}")
