@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Publishes the package with a throwaway key to a new apt repository, serves it on 127.0.0.1 only,
-# and takes a player's part in a clean minimal Debian 12: trusts the key for that source alone,
+# Publishes the packages with a throwaway key to a new apt repository, serves it on 127.0.0.1 only,
+# and takes a player's part in a clean minimal Debian release, 12 unless another is named (its
+# package must be among them): trusts the key for that source alone,
 # finds the game in the software centre's catalog before installing it, installs it and sees it
 # start, then upgrades to a later build. apt must refuse a tampered InRelease and a copy of the
 # repository signed by another key.
-#   repository_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
+#   repository_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY [CLIENT_RELEASE]
 # Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish.
 set -euo pipefail
 root=$(realpath "$1")
-deb=$(find "$(realpath "$2")" -maxdepth 1 -name '*.deb')
+packages=$(realpath "$2")
 work=$(realpath -m "$3")
+release=${4:-bookworm}
 source "$root/script/lib/release-root.sh"
-release=bookworm
+source "$root/script/lib/repository.sh"
 client_root=$RELEASE_ROOTS/client-$release
 
-if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != $release ] || [ "$(id -u)" -ne 0 ]; then
+if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the repository is published from Debian 12, and its client needs root"
     exit 77
 fi
 "$root/script/bootstrap" publish debootstrap busybox gpg
+mapfile -t debs < <(find "$packages" -maxdepth 1 -name '*.deb' | sort)
+for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
+[ "$(suite_of "$deb")" = "$release" ] || { echo "no package for $release in $packages"; exit 1; }
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
     exec env PLIMBS_REPOSITORY_TEST_NAMESPACE=1 unshare --mount --propagation private --pid \
@@ -60,11 +65,11 @@ publish() {  # directory key deb...
     env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/" PLIMBS_ARCHIVE_KEY="$key" \
         "$root/script/publish" "www/$directory" "$@" >/dev/null
 }
-publish good archive.key "$deb"
-publish other-key other.key "$deb"
+publish good archive.key "${debs[@]}"
+publish other-key other.key "${debs[@]}"
 cp -a www/good www/tampered
 sed -i 's/^Label: .*/Label: Not the archive/' www/tampered/dists/$release/InRelease
-step "published $(basename "$deb"), a copy signed by another key, and a tampered copy"
+step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key, and a tampered copy"
 
 # The client: a minimal Debian 12, laid over the kept one afresh for every run; the packages it
 # downloads are kept for the next.
