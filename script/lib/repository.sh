@@ -2,9 +2,6 @@
 # them: apt-ftparchive the indexes and the Release file, appstream-generator the DEP-11 catalog.
 
 readonly POOL=pool/main/p/plimbs-clock
-# How many earlier copies of each index stay under by-hash, for clients that fetched an InRelease
-# just before a publish and ask for its indexes after it.
-readonly BY_HASH_KEEP=8
 
 # The codename of the Debian release a package is for, from its version: 3.0+deb12 is bookworm's,
 # and so is an update of it, 3.0+deb12u1.
@@ -98,8 +95,10 @@ write_catalog() {  # repo work suite...
     done
 }
 
-# The suite's Release file, listing and hashing every index, with by-hash copies. Its Date moves
-# on with every publish, or apt would keep the lists it has.
+# The suite's Release file, listing and hashing every index, with by-hash copies: apt-ftparchive
+# keeps those of the last three publishes, for clients that fetched an InRelease just before a
+# publish and ask for its indexes after it. Its Date moves on with every publish, or apt would keep
+# the lists it has.
 write_release() {  # repo suite
     local dir=$1/dists/$2 date previous release
     date=$(date -u +%s)
@@ -119,7 +118,6 @@ write_release() {  # repo suite
         -o APT::FTPArchive::Release::Date="$(date -u -R -d "@$date")" \
         -o APT::FTPArchive::Release::Acquire-By-Hash=yes \
         -o APT::FTPArchive::DoByHash=true \
-        -o APT::FTPArchive::By-Hash-Keep=$BY_HASH_KEEP \
         release "$dir" >"$release"
     install -m 644 "$release" "$dir/Release"
     rm "$release"

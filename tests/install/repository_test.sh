@@ -67,9 +67,12 @@ publish() {  # directory key deb...
 }
 publish good archive.key "${debs[@]}"
 publish other-key other.key "${debs[@]}"
+# The same packages give the same indexes and catalog, icons included; only what names the key,
+# the address and the time differs.
+diff -r --exclude='*Release*' --exclude='*.sources' --exclude='*.pgp' www/good www/other-key
 cp -a www/good www/tampered
 sed -i 's/^Label: .*/Label: Not the archive/' www/tampered/dists/$release/InRelease
-step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key, and a tampered copy"
+step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key with the same indexes, and a tampered copy"
 
 # The client: a minimal Debian 12, laid over the kept one afresh for every run; the packages it
 # downloads are kept for the next.
@@ -121,7 +124,11 @@ later=${version}u1
 dpkg-deb -R "$deb" later
 sed -i "s/^Version: .*/Version: $later/" later/DEBIAN/control
 dpkg-deb --root-owner-group -b later "plimbs-clock_${later}_amd64.deb" >/dev/null
+packages_index=www/good/dists/$release/main/binary-amd64
+first_index=$(sha256sum "$packages_index/Packages" | cut -d' ' -f1)
 publish good archive.key "plimbs-clock_${later}_amd64.deb"
+# A client that fetched the InRelease just before may still ask for the index it names.
+[ -f "$packages_index/by-hash/SHA256/$first_index" ]
 # Neither a publish without the key nor one that would put other bytes under a name in the pool
 # may change the repository.
 mkdir rebuilt
