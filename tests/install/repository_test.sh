@@ -25,7 +25,14 @@ mapfile -t debs < <(find "$packages" -maxdepth 1 -name '*.deb' | sort)
 for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
 [ "$(suite_of "$deb")" = "$release" ] || { echo "no package for $release in $packages"; exit 1; }
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
+# The kept client and its downloaded packages serve one run at a time.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
+    mkdir -p "$RELEASE_ROOTS"
+    exec {lock}>"$client_root.lock"
+    if ! flock --nonblock "$lock"; then
+        echo "waiting for another run with the Debian $release client to end"
+        flock "$lock"
+    fi
     exec env PLIMBS_REPOSITORY_TEST_NAMESPACE=1 unshare --mount --propagation private --pid \
         --fork --kill-child -- "$0" "$@"
 fi
