@@ -144,6 +144,9 @@ void SoakTest::windowCycleReturnsEverything()
 // stays where it is.
 void SoakTest::buttonClicksLevelOff()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator keeps its own books; its leak check covers this build");
+#endif
     QtPlimbsClockMenuDialog menu;
     menu.show();
     QTest::mouseClick(menu.findChild<QPushButton*>("button_start"), Qt::LeftButton);
@@ -162,11 +165,7 @@ void SoakTest::buttonClicksLevelOff()
     for (int i = 0; i != ButtonClicks; ++i) click(i);
     const qint64 growth = HeapBytesOutsideCaches() - before;
     qInfo("heap in use grew by %lld KiB over %d clicks", growth / 1024, ButtonClicks);
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's allocator keeps its own books; its leak check covers this build");
-#else
     QVERIFY2(growth < AllowedClickGrowth, qPrintable(QString("grew by %1 bytes").arg(growth)));
-#endif
 }
 
 QTEST_MAIN(SoakTest)
