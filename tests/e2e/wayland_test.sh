@@ -122,11 +122,12 @@ type_keys() {  # keys...: typed once the virtual keyboard is ready, which takes 
     "${session[@]}" wtype -s 400 "${keys[@]}" -s 200
 }
 
-# A click with Shift held: the virtual keyboard holds it while the pointer clicks.
+# A click with Shift held: the virtual keyboard, ready after 0.4 s, holds it for 2.6 s more, and
+# the pointer clicks in the middle of that, leaving a loaded machine a second either way.
 shift_click() {  # window x y
-    "${session[@]}" wtype -s 400 -M shift -s 1000 -m shift &
+    "${session[@]}" wtype -s 400 -M shift -s 2600 -m shift &
     local holding=$!
-    sleep 0.8
+    sleep 1.6
     click "$@"
     wait $holding
 }
