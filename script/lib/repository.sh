@@ -56,28 +56,35 @@ compress() {  # file compressor...
 
 # The DEP-11 catalog of every suite, with its icons, as software centres read it.
 write_catalog() {  # repo work suite...
-    local repo=$1 workspace=$2/catalog suite data tarball size icons
+    local repo=$1 workspace=$2/catalog suite suites data arch tarball size icons
     shift 2
     mkdir -p "$workspace"
+    suites=$(for suite in "$@"; do
+        jq -n --arg suite "$suite" --args \
+            '{($suite): {sections: ["main"], architectures: $ARGS.positional}}' \
+            $(suite_architectures "$repo" "$suite")
+    done | jq -s add)
     # The project's name becomes the catalog's Origin, plimbs-clock-CODENAME-main. Offline, the
     # generator would drop screenshots it cannot download; without downloads it keeps their own
     # addresses, which are the repository's.
-    jq -n --arg root "$repo" --args '{
+    jq -n --arg root "$repo" --argjson suites "$suites" '{
         ProjectName: "plimbs-clock", ArchiveRoot: $root, Backend: "debian", MetadataType: "YAML",
         Features: {noDownloads: true, optimizePNGSize: false, metadataTimestamps: false,
                    processFonts: false, processGStreamer: false, processLocale: false,
                    immutableSuites: false},
         Icons: {"48x48": {cached: true, remote: false}, "64x64": {cached: true, remote: false},
                 "128x128": {cached: true, remote: false}},
-        Suites: ([$ARGS.positional[] | {(.): {sections: ["main"], architectures: ["amd64"]}}]
-                 | add)}' "$@" >"$workspace/asgen-config.json"
+        Suites: $suites}' >"$workspace/asgen-config.json"
     for suite in "$@"; do
         appstream-generator process --workspace "$workspace" "$suite" >"$workspace/$suite.log" 2>&1 ||
             { cat "$workspace/$suite.log" >&2; return 1; }
         data=$workspace/export/data/$suite/main
         mkdir -p "$repo/dists/$suite/main/dep11"
-        zcat "$data/Components-amd64.yml.gz" >"$repo/dists/$suite/main/dep11/Components-amd64.yml"
-        compress "$repo/dists/$suite/main/dep11/Components-amd64.yml" gzip
+        for arch in $(suite_architectures "$repo" "$suite"); do
+            zcat "$data/Components-$arch.yml.gz" \
+                >"$repo/dists/$suite/main/dep11/Components-$arch.yml"
+            compress "$repo/dists/$suite/main/dep11/Components-$arch.yml" gzip
+        done
         # The generator stamps its icon tarballs with the time of the run: packed again with a
         # fixed time, owner and order, the same catalog gives the same bytes.
         for tarball in "$data"/icons-*.tar.gz; do
