@@ -9,6 +9,15 @@
 
 namespace qelo::vexo {
 
+namespace {
+
+// The box shows the menu's light gradient, so its link has a dark blue of its own: the desktop's
+// link colour, which rich text takes by default, is made for the desktop's own background and
+// can be too light to read here.
+constexpr auto LinkColour = "#000080";
+
+}  // namespace
+
 QtPlimbsClockMenuDialog::QtPlimbsClockMenuDialog(QWidget* parent)
     : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMenuDialog)
 {
@@ -24,7 +33,8 @@ void QtPlimbsClockMenuDialog::on_button_about_clicked()
     box->setWindowTitle("About Plimb's Clock");
     box->setTextFormat(Qt::RichText);
     const QString home_page = QString::fromStdString(GetHomePage());
-    const QString link = "<a href=\"" + home_page + "\">" + home_page + "</a>";
+    const QString link =
+        QString("<a href=\"%1\" style=\"color: %2\">%1</a>").arg(home_page, LinkColour);
     box->setText("<b>Plimb's Clock</b> version " + QString::fromStdString(GetVersion()) +
                  "<br>A Plimb's Clock simulator<br>Copyright " +
                  QString::fromStdString(GetCopyright()) + "<br>" + link +

@@ -208,7 +208,8 @@ void MenuDialogTest::aboutBoxShowsNameVersionAndHistory()
         "<b>Plimb's Clock</b> version 3.0",
         "A Plimb's Clock simulator",
         "Copyright 2024-2026 The Plimb's Clock developers",
-        "<a href=\"https://plimbs-clock.example.org/\">https://plimbs-clock.example.org/</a>",
+        "<a href=\"https://plimbs-clock.example.org/\" style=\"color: #000080\">"
+        "https://plimbs-clock.example.org/</a>",
         "Distributed under the MIT License",
     };
     QCOMPARE(box->text().split("<br>"), text);
