@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPen>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,8 +34,6 @@ constexpr double MarkDropFactor = 1.5;
 constexpr double MarkRadiusFactor = 0.5;
 
 constexpr double HandWidthRatio = 0.12;
-// Keeps hands visible on a small clock.
-constexpr double MinHandWidth = 2.0;
 constexpr double HandLengthRatio = 0.75;
 
 // A pushed-in peg is drawn smaller by this fraction of its square on every side.
@@ -75,7 +72,7 @@ void DrawDial(QPainter& painter, const QRectF& rect, int reading, const QColor& 
 
     const double angle = reading * 2.0 * std::numbers::pi / HoursOnDial;
     const double length = radius * HandLengthRatio;
-    painter.setPen(BlackPen(std::max(HandWidthRatio * radius, MinHandWidth), Qt::RoundCap));
+    painter.setPen(BlackPen(HandWidthRatio * radius, Qt::RoundCap));
     painter.drawLine(QLineF(centre, QPointF(centre.x() + std::sin(angle) * length,
                                             centre.y() - std::cos(angle) * length)));
 }
