@@ -34,6 +34,7 @@ class HideAndShowDialogTest : public QObject {
 
 private slots:
     void showChildSwapsTheWindows();
+    void childTakesTheKeyboardItself();
     void parentShowsInsideTheChildsCloseEvent_data();
     void parentShowsInsideTheChildsCloseEvent();
     void onCloseRunsOnceBeforeTheParentShows();
@@ -59,6 +60,22 @@ void HideAndShowDialogTest::showChildSwapsTheWindows()
     QVERIFY(!parent.isVisible());
     QVERIFY(child->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(child));
+}
+
+// The child holds the keyboard focus itself, not its first button, so a key meant for the dialog
+// (the puzzle, in the game) presses nothing.
+void HideAndShowDialogTest::childTakesTheKeyboardItself()
+{
+    QtHideAndShowDialog parent;
+    parent.show();
+    auto* child = new QtHideAndShowDialog(&parent);
+    auto* button = new QPushButton("Go", child);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    parent.ShowChild(child);
+    QVERIFY(QTest::qWaitForWindowActive(child));
+    QCOMPARE(QApplication::focusWidget(), child);
+    KeyThroughWindow(child, Qt::Key_Space);
+    QCOMPARE(clicks.count(), 0);
 }
 
 void HideAndShowDialogTest::parentShowsInsideTheChildsCloseEvent_data()
