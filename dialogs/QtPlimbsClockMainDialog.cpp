@@ -24,11 +24,12 @@ constexpr int DarkFactor = 150;
 constexpr int ShadowFactor = 300;
 
 // Qt 6.4's style sheet style paints a styled button with a copy of its palette that it sets these
-// shades on, a copy with a cache key of its own on every paint: the Fusion style then caches the
-// bevel anew each time under a new name, and Qt's pixmap cache keeps every name, about 0.8 KiB a
-// click that is never given back. Qt 6.8 no longer does: drop this with Qt 6.4, Debian 12's
-// (bench/button_click_memory shows it). A button that holds the shades already leaves the copy as
-// it is, with the button's own key, and looks the same to the pixel.
+// four shades on, a copy with a cache key of its own on every paint: the Fusion style then caches
+// the bevel anew each time under a new name, and Qt's pixmap cache keeps every name, about 0.8 KiB
+// a click that is never given back. Qt 6.8 no longer does: drop this with Qt 6.4, Debian 12's
+// (bench/button_click_memory shows it). What stops the growth is that the button's own palette
+// holds all four roles: the copy then keeps the button's key, whatever the shades are. They are
+// the style sheet's own, so the bevel looks as it would anyway.
 void HoldBevelShades(QPushButton* button)
 {
     QPalette palette = button->palette();
