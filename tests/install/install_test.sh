@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into a staging directory and checks the layout, the desktop files, the manual
-# page and the changelog as a distribution's tools would.
+# Installs the build into a staging directory and checks the layout, the desktop files and what the
+# metainfo declares, the manual page and the changelog as a distribution's tools would.
 #   install_test.sh SOURCE_ROOT BUILD_DIRECTORY EXPECTED_FILES "VERSIONS NEWEST FIRST" WORK_DIRECTORY
 set -euo pipefail
 source_root=$1
@@ -21,8 +21,32 @@ report=$(desktop-file-validate usr/share/applications/plimbs-clock.desktop 2>&1)
 [ -z "$report" ] || { echo "$report"; exit 1; }
 echo "desktop entry: valid"
 
-appstreamcli validate --no-net --pedantic usr/share/metainfo/org.example.PlimbsClock.metainfo.xml
+metainfo=usr/share/metainfo/org.example.PlimbsClock.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo"
 echo "metainfo: valid"
+
+# What the metainfo declares, which a valid file may still get wrong: the desktop entry it launches
+# is installed; each screenshot's size is its picture's; the game needs a display whose shorter
+# side takes its taller window.
+value() {  # XPath
+    xmllint --xpath "string($1)" "$metainfo"
+}
+[ -f "usr/share/applications/$(value '/component/launchable[@type="desktop-id"]')" ]
+png_size() {  # file: "width height", from its header
+    od -An -tu1 -j16 -N8 "$1" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4,
+        $5 * 16777216 + $6 * 65536 + $7 * 256 + $8}'
+}
+tallest=0
+for picture in game menu; do
+    image="/component/screenshots/screenshot/image[contains(., '/screenshots/$picture.png')]"
+    read -r width height < <(png_size "$source_root/docs/$picture.png")
+    [ "$(value "$image/@width") $(value "$image/@height")" = "$width $height" ] ||
+        { echo "metainfo: $picture.png is ${width}x$height"; exit 1; }
+    tallest=$((height > tallest ? height : tallest))
+done
+[ "$(value '/component/requires/display_length/@compare')" = ge ]
+[ "$(value '/component/requires/display_length[not(@side)]')" = "$tallest" ]
+echo "metainfo: launches its desktop entry; screenshots at their own sizes; a display of $tallest or more"
 
 # man exits 0 whatever groff warns about; every warning is a finding.
 report=$(man --warnings -E UTF-8 -l -Tutf8 -Z usr/share/man/man6/plimbs-clock.6.gz 2>&1 >/dev/null)
@@ -45,3 +69,7 @@ zcat usr/share/doc/plimbs-clock/changelog.gz > "$work/changelog"
 entries=$(dpkg-parsechangelog -l "$work/changelog" --all --format rfc822 | sed -n 's/^Version: //p' | xargs)
 echo "changelog: $entries"
 [ "$entries" = "$versions" ]
+# Debian's parser takes a loose changelog too: the layout is checked as policy has it. Each entry
+# is a heading, a blank line, the changes, a blank line and the trailer; a blank line parts them.
+perl -0777 -ne 'exit !/\A(?:\S+ \(\S+\) \S+; urgency=\w+\n\n(?:  .+\n)+\n -- .+ <.+>  .+\n(?:\n(?=\S)|\z))+\z/' \
+    "$work/changelog" || { echo "changelog: not laid out as Debian's format has it"; exit 1; }
