@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package with script/package twice and checks it as Debian would: a build of the
 # source as a release holds it, at another place, without git and under umask 077, gives the same
-# bytes as the normal build; lintian finds nothing; the version names the release it is built for;
+# bytes as the normal build; lintian finds nothing; the version names the release it is built on;
 # Debian's flags decide the optimisation; the game is hardened; the package holds every installed
 # file and names the package of every library the game links.
-#   package_test.sh SOURCE_ROOT EXPECTED_FILES VERSION WORK_DIRECTORY
+#   package_test.sh SOURCE_ROOT EXPECTED_FILES PROJECT_VERSION WORK_DIRECTORY
 set -euo pipefail
 root=$1
 expected=$2
-version=$3
+plain=$3
 work=$4
 rm -rf "$work"
 mkdir -p "$work"
@@ -47,18 +47,23 @@ echo "exported, without git, under umask 077: the same bytes"
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ]
 apt-cache show qt6-wayland >/dev/null
 
-# The version is the project's with the number of the Debian release it is built for, and sorts
+# The version is the project's with the number of the Debian release it is built on, and sorts
 # between the builds for the releases before and after, so that upgrading the system upgrades it.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
-if [[ $version =~ ^(.+)\+deb([0-9]+)$ ]]; then
-    plain=${BASH_REMATCH[1]}
-    number=${BASH_REMATCH[2]}
-    dpkg --compare-versions "$plain" lt "$version"
-    dpkg --compare-versions "$plain+deb$((number - 1))" lt "$version"
-    dpkg --compare-versions "$version" lt "$plain+deb$((number + 1))"
-    echo "version: $version, after $plain and the build for Debian $((number - 1))," \
-        "before the build for Debian $((number + 1))"
+# The number is this system's own (testing has none yet, so its codename's, from distro-info-data).
+number=$(. /etc/os-release && echo "${VERSION_ID:-}")
+if [ -z "$number" ]; then
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    number=$(awk -F, -v codename="$codename" '$3 == codename {print $1}' \
+        /usr/share/distro-info/debian.csv)
 fi
+version=$plain+deb$number
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+    { echo "version: $(dpkg-deb -f "$deb" Version), not $version"; exit 1; }
+dpkg --compare-versions "$plain" lt "$version"
+dpkg --compare-versions "$plain+deb$((number - 1))" lt "$version"
+dpkg --compare-versions "$version" lt "$plain+deb$((number + 1))"
+echo "version: $version, after $plain and the build for Debian $((number - 1))," \
+    "before the build for Debian $((number + 1))"
 
 # Any tag fails, down to pedantic and informational ones.
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v "running with root privileges" >&2)
