@@ -72,8 +72,7 @@ write_catalog() {  # repo work suite...
         Features: {noDownloads: true, optimizePNGSize: false, metadataTimestamps: false,
                    processFonts: false, processGStreamer: false, processLocale: false,
                    immutableSuites: false},
-        Icons: {"48x48": {cached: true, remote: false}, "64x64": {cached: true, remote: false},
-                "128x128": {cached: true, remote: false}},
+        Icons: {"48x48": {cached: true, remote: false}, "128x128": {cached: true, remote: false}},
         Suites: $suites}' >"$workspace/asgen-config.json"
     for suite in "$@"; do
         appstream-generator process --workspace "$workspace" "$suite" >"$workspace/$suite.log" 2>&1 ||
@@ -123,7 +122,6 @@ write_release() {  # repo suite
         -o APT::FTPArchive::Release::Components=main \
         -o APT::FTPArchive::Release::Description="Plimb's Clock for Debian's $2" \
         -o APT::FTPArchive::Release::Date="$(date -u -R -d "@$date")" \
-        -o APT::FTPArchive::Release::Acquire-By-Hash=yes \
         -o APT::FTPArchive::DoByHash=true \
         release "$dir" >"$release"
     install -m 644 "$release" "$dir/Release"
