@@ -20,7 +20,7 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || [ "$(id
     echo "skipped: the repository is published from Debian 12, and its client needs root"
     exit 77
 fi
-"$root/script/bootstrap" publish debootstrap busybox gpg
+"$root/script/bootstrap" publish debootstrap busybox gpg libxml2-utils
 mapfile -t debs < <(find "$packages" -maxdepth 1 -name '*.deb' | sort)
 for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
 [ "$(suite_of "$deb")" = "$release" ] || { echo "no package for $release in $packages"; exit 1; }
@@ -81,6 +81,22 @@ cp -a www/good www/tampered
 sed -i 's/^Label: .*/Label: Not the archive/' www/tampered/dists/$release/InRelease
 step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key with the same indexes, and a tampered copy"
 
+# Software centres fetch what the game's metainfo names in the repository, its screenshots, from
+# the published tree: every such address lies under the repository's, taken as the directory
+# that apt takes it for, and names a file there.
+repository=$(cmake -DPRINT=PLIMBS_REPOSITORY -P "$root/cmake/Addresses.cmake")
+repository=${repository%/}/
+dpkg-deb --fsys-tarfile "$deb" |
+    tar -xO ./usr/share/metainfo/org.example.PlimbsClock.metainfo.xml >metainfo.xml
+images=$(xmllint --xpath 'count(//screenshot/image)' metainfo.xml)
+[ "$images" -ge 2 ]
+for ((i = 1; i <= images; i++)); do
+    image=$(xmllint --xpath "string((//screenshot/image)[$i])" metainfo.xml)
+    [[ $image == "$repository"* ]] && [ -f "www/good/${image#"$repository"}" ] ||
+        { echo "the metainfo names $image, which the repository at $repository does not hold"; exit 1; }
+done
+step "the metainfo's $images screenshots are in the published tree"
+
 # The client: a minimal Debian 12, laid over the kept one afresh for every run; the packages it
 # downloads are kept for the next.
 make_release_root $release "$client_root"
@@ -136,17 +152,21 @@ first_index=$(sha256sum "$packages_index/Packages" | cut -d' ' -f1)
 publish good archive.key "plimbs-clock_${later}_amd64.deb"
 # A client that fetched the InRelease just before may still ask for the index it names.
 [ -f "$packages_index/by-hash/SHA256/$first_index" ]
-# Neither a publish without the key nor one that would put other bytes under a name in the pool
-# may change the repository.
+# A publish without the key, with a passphrase file it cannot read, or that would put other
+# bytes under a name in the pool, must leave the repository as it was, byte for byte.
 mkdir rebuilt
 echo "rebuilt" >>later/usr/share/doc/plimbs-clock/copyright
 dpkg-deb --root-owner-group -b later "rebuilt/plimbs-clock_${later}_amd64.deb" >/dev/null
+cp -a www/good before-refusals
 if PLIMBS_ARCHIVE_KEY= "$root/script/publish" www/good "$deb" 2>/dev/null ||
+    PLIMBS_ARCHIVE_KEY=archive.key PLIMBS_ARCHIVE_KEY_PASSWORD=no-such-passphrase-file \
+        "$root/script/publish" www/good "$deb" 2>/dev/null ||
     publish good archive.key "rebuilt/plimbs-clock_${later}_amd64.deb" 2>/dev/null; then
-    echo "script/publish took a package without the key, or other bytes under a name in its pool"
+    echo "script/publish took a package without the key or its passphrase, or other bytes" \
+        "under a name in its pool"
     exit 1
 fi
-cmp "plimbs-clock_${later}_amd64.deb" "www/good/pool/main/p/plimbs-clock/plimbs-clock_${later}_amd64.deb"
+diff -r before-refusals www/good
 quietly "apt-get update && apt-get upgrade -y"
 [ "$(in_client "dpkg-query -W -f '\${Version}' plimbs-clock")" = "$later" ]
 step "published $later, and apt-get upgrade took it"
