@@ -21,9 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PLIMBS_HOMEPAGE}")
 # Depends is worked out by dpkg-shlibdeps from the libraries the executable links. Qt's X11
 # plugin comes with its libraries; its Wayland plugin is a package of its own, which Debian's Qt
-# programs recommend, so that a Wayland session gets a native window.
+# programs recommend, so that a Wayland session gets a native window. The game's apt repository
+# keeps players' keys to it current with its keyring package, which script/publish makes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, plimbs-clock-archive-keyring")
 
 # The time of everything in the package, SOURCE_DATE_EPOCH, unless the builder sets it: the day of
 # the newest release, as Debian takes it from the newest changelog entry. script/package builds and

@@ -2,6 +2,16 @@
 # them: apt-ftparchive the indexes and the Release file, appstream-generator the DEP-11 catalog.
 
 readonly POOL=pool/main/p/plimbs-clock
+# The package that carries the archive's keys to players, so that a renewed or a new key reaches
+# them as an ordinary update.
+readonly KEYRING_PACKAGE=plimbs-clock-archive-keyring
+readonly KEYRING_POOL=pool/main/p/$KEYRING_PACKAGE
+readonly KEYRING=$KEYRING_PACKAGE.pgp
+# Where players' apt finds the keys: the package's file, which the install instructions put there
+# first.
+readonly INSTALLED_KEYRING=/usr/share/keyrings/$KEYRING
+# How many versions of each package an index lists: the current one and the one before.
+readonly KEPT_VERSIONS=2
 
 # The codename of the Debian release a package is for, from its version: 3.0+deb12 is bookworm's,
 # and so is an update of it, 3.0+deb12u1.
@@ -15,7 +25,35 @@ suite_of() {  # deb
         /usr/share/distro-info/debian.csv
 }
 
-# The architectures of a suite's packages.
+# The packages given, newest version first, as dpkg orders versions.
+newest_first() {  # deb...
+    local sorted=() deb i
+    for deb in "$@"; do
+        i=${#sorted[@]}
+        while [ "$i" -gt 0 ] && dpkg --compare-versions "$(dpkg-deb -f "$deb" Version)" gt \
+            "$(dpkg-deb -f "${sorted[i - 1]}" Version)"; do
+            sorted[i]=${sorted[i - 1]}
+            i=$((i - 1))
+        done
+        sorted[i]=$deb
+    done
+    printf '%s\n' "${sorted[@]}"
+}
+
+# What a suite's index lists: the kept versions of the game built for it, and of the keyring.
+suite_packages() {  # repo suite
+    local deb game=() keyring=()
+    for deb in "$1/$POOL"/*.deb; do
+        if [ "$(suite_of "$deb")" = "$2" ]; then game+=("$deb"); fi
+    done
+    for deb in "$1/$KEYRING_POOL"/*.deb; do
+        if [ -e "$deb" ]; then keyring+=("$deb"); fi
+    done
+    newest_first "${game[@]}" | head -n $KEPT_VERSIONS
+    if [ ${#keyring[@]} -gt 0 ]; then newest_first "${keyring[@]}" | head -n $KEPT_VERSIONS; fi
+}
+
+# The architectures of a suite's game packages.
 suite_architectures() {  # repo suite
     local deb
     for deb in "$1/$POOL"/*.deb; do
@@ -28,10 +66,11 @@ suite_architectures() {  # repo suite
 write_indexes() {  # repo suite work
     local repo=$1 suite=$2 tree=$3/$2 deb arch dir
     # apt-ftparchive indexes a directory, so the suite's packages get a pool of their own to walk,
-    # at the same path as in the repository.
-    mkdir -p "$tree/$POOL"
-    for deb in "$repo/$POOL"/*.deb; do
-        if [ "$(suite_of "$deb")" = "$suite" ]; then cp "$deb" "$tree/$POOL/"; fi
+    # at the same paths as in the repository.
+    mkdir -p "$tree"
+    suite_packages "$repo" "$suite" | while IFS= read -r deb; do
+        mkdir -p "$tree/$(dirname "${deb#"$repo/"}")"
+        cp "$deb" "$tree/${deb#"$repo/"}"
     done
     for arch in $(suite_architectures "$repo" "$suite"); do
         dir=$repo/dists/$suite/main/binary-$arch
@@ -112,6 +151,8 @@ write_release() {  # repo suite
         previous=$(date -u -d "$(sed -n 's/^Date: //p' "$dir/Release")" +%s)
         [ "$date" -gt "$previous" ] || date=$((previous + 1))
     fi
+    # The last publish's signed files are no index of this one.
+    rm -f "$dir/Release" "$dir/InRelease" "$dir/Release.gpg"
     release=$(mktemp)
     apt-ftparchive \
         -o APT::FTPArchive::Release::Origin="Plimb's Clock" \
@@ -128,13 +169,13 @@ write_release() {  # repo suite
     rm "$release"
 }
 
-# The apt source a player installs: this suite of the repository, trusted with its own key alone.
+# The apt source a player installs: this suite of the repository, trusted with its own keys alone.
 write_sources() {  # address suite
     cat <<SOURCES
 Types: deb
 URIs: $1
 Suites: $2
 Components: main
-Signed-By: /etc/apt/keyrings/plimbs-clock-archive-keyring.pgp
+Signed-By: $INSTALLED_KEYRING
 SOURCES
 }

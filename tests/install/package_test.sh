@@ -43,8 +43,9 @@ cmp "$deb" "$work/exported/$name"
 echo "exported, without git, under umask 077: the same bytes"
 
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
-# Qt's Wayland plugin, by a name this release's archive knows.
-[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ]
+# Qt's Wayland plugin, by a name this release's archive knows, and the keyring of the game's apt
+# repository.
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, plimbs-clock-archive-keyring" ]
 apt-cache show qt6-wayland >/dev/null
 
 # The version is the project's with the number of the Debian release it is built on, and sorts

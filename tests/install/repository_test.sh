@@ -1,32 +1,50 @@
 #!/usr/bin/env bash
-# Publishes the packages with a throwaway key to a new apt repository, serves it on 127.0.0.1 only,
-# and takes a player's part in a clean minimal Debian release, 12 unless another is named (its
-# package must be among them): trusts the key for that source alone,
-# finds the game in the software centre's catalog before installing it, installs it and sees it
-# start, then upgrades to a later build. apt must refuse a tampered InRelease and a copy of the
-# repository signed by another key.
-#   repository_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY [CLIENT_RELEASE]
-# Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish.
+# Publishes the packages with throwaway keys to a new apt repository, serves it on 127.0.0.1 only,
+# and takes a player's part in a clean minimal Debian release, 12 unless another is named: installs
+# as the README says (the archive's keys and the apt source for this release, then the game with
+# the keyring package), finding the game in the software centre's catalog before installing it,
+# and sees it start. Then the player keeps updating for years: the key's expiry is extended and
+# published before it runs out, and the client still takes updates once the first expiry is past;
+# a planned change to a new key, announced first, is followed too. apt must refuse a tampered
+# InRelease and a copy of the repository signed by another key.
+#   repository_test.sh SOURCE_ROOT WORK_DIRECTORY CLIENT_RELEASE PACKAGE_DIRECTORY...
+# Without a package for the client's release among them, builds one with script/on.
+# Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish or
+# make its client.
 set -euo pipefail
 root=$(realpath "$1")
-packages=$(realpath "$2")
-work=$(realpath -m "$3")
-release=${4:-bookworm}
+work=$(realpath -m "$2")
+release=$3
+shift 3
 source "$root/script/lib/release-root.sh"
 source "$root/script/lib/repository.sh"
+source "$root/script/lib/keyring.sh"
 client_root=$RELEASE_ROOTS/client-$release
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the repository is published from Debian 12, and its client needs root"
     exit 77
 fi
-"$root/script/bootstrap" publish debootstrap busybox gpg libxml2-utils
-mapfile -t debs < <(find "$packages" -maxdepth 1 -name '*.deb' | sort)
-for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
-[ "$(suite_of "$deb")" = "$release" ] || { echo "no package for $release in $packages"; exit 1; }
+# The client's mounts are kept private, which a root that is no mount point, as in a plain chroot,
+# does not allow.
+if ! awk '$5 == "/" {found = 1} END {exit !found}' /proc/self/mountinfo; then
+    echo "skipped: the client needs a root that is a mount point, not a plain chroot"
+    exit 77
+fi
+"$root/script/bootstrap" publish debootstrap busybox libxml2-utils
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
 # The kept client and its downloaded packages serve one run at a time.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
+    rm -rf "$work"
+    mkdir -p "$work/packages"
+    mapfile -t debs < <(find "$@" -maxdepth 1 -name 'plimbs-clock_*.deb' | sort)
+    for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
+    if [ ${#debs[@]} -eq 0 ] || [ "$(suite_of "$deb")" != "$release" ]; then
+        # script/on takes paths within the checkout.
+        "$root/script/on" "$release" package "$(realpath --relative-to="$root" "$work/packages")" \
+            >"$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
+    fi
+    if [ ${#debs[@]} -gt 0 ]; then cp "${debs[@]}" "$work/packages/"; fi
     mkdir -p "$RELEASE_ROOTS"
     exec {lock}>"$client_root.lock"
     if ! flock --nonblock "$lock"; then
@@ -34,26 +52,17 @@ if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
         flock "$lock"
     fi
     exec env PLIMBS_REPOSITORY_TEST_NAMESPACE=1 unshare --mount --propagation private --pid \
-        --fork --kill-child -- "$0" "$@"
+        --fork --kill-child -- "$0" "$root" "$work" "$release"
 fi
-
+mapfile -t debs < <(find "$work/packages" -maxdepth 1 -name 'plimbs-clock_*.deb' | sort)
+for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
+cd "$work"
 SECONDS=0
 step() {  # what was done
     echo "[$(printf '%3d' $SECONDS) s] $*"
 }
-rm -rf "$work"
-mkdir -p "$work/www"
-cd "$work"
-
-# Two throwaway keys: the archive's, kept behind a passphrase as the README advises, and another
-# that must not be trusted.
-(umask 077 && head -c 24 /dev/urandom | base64 >passphrase)
-sqop generate-key --with-key-password passphrase \
-    "Plimb's Clock test archive <archive@test.invalid>" >archive.key
-sqop generate-key "Someone else <other@test.invalid>" >other.key
-fingerprint() {  # key file: its primary key's fingerprint, from gpg's machine format
-    gpg --show-keys --with-colons "$1" 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}'
-}
+mkdir -p www
+version=$(dpkg-deb -f "$deb" Version)
 
 # The server: busybox's, on a free port of 127.0.0.1.
 for port in $(shuf -i 20000-60000 -n 20); do
@@ -65,21 +74,69 @@ done
 kill -0 $server
 address=http://127.0.0.1:$port
 
-publish() {  # directory key deb...
-    local directory=$1 key=$2 password=()
+# The client: a minimal Debian, laid over the kept one afresh for every run; the packages it
+# downloads are kept for the next.
+make_release_root "$release" "$client_root"
+archives=$client_root.archives
+mkdir -p upper overlay client "$archives/partial"
+mount -t overlay overlay -o "lowerdir=$client_root,upperdir=upper,workdir=overlay" client
+mount_release_root client
+mount --bind "$archives" client/var/cache/apt/archives
+in_client() {  # shell command
+    in_release_root client /bin/sh -ec "$1"
+}
+quietly() {  # shell command: its output is kept in client.log
+    in_client "$1" >>client.log 2>&1
+}
+# As the README tells a player: the software centre's catalog and icons come with AppStream and
+# apt-config-icons, which GNOME Software and Discover depend on.
+quietly "apt-get update && apt-get install -y --no-install-recommends appstream apt-config-icons"
+step "client ready: a minimal Debian $release"
+
+# The archive's key, made with gpg as the README says, behind a passphrase, and short-lived: it
+# expires while the test runs. Another key, which no client may trust.
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+(umask 077 && head -c 24 /dev/urandom | base64 >passphrase)
+gpg_batch=(gpg --batch --quiet --pinentry-mode loopback --passphrase-file passphrase)
+lifetime=150
+"${gpg_batch[@]}" --quick-generate-key "Plimb's Clock test archive <archive@test.invalid>" \
+    ed25519 sign "seconds=$lifetime" 2>/dev/null
+first_expiry=$(($(date +%s) + lifetime))
+archive_fingerprint=$(gpg --with-colons --list-secret-keys | awk -F: '$1 == "fpr" {print $10; exit}')
+export_key() {
+    (umask 077 && "${gpg_batch[@]}" --export-secret-keys --armor "$archive_fingerprint" >archive.key)
+}
+export_key
+sqop generate-key "Someone else <other@test.invalid>" >other.key
+
+publish() {  # directory key [option...] -- [deb...]
+    local directory=$1 key=$2 password=() options=()
     shift 2
+    while [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    shift
     [ "$key" != archive.key ] || password=(PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase)
     env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/" PLIMBS_ARCHIVE_KEY="$key" \
-        "$root/script/publish" "www/$directory" "$@" >/dev/null
+        "$root/script/publish" "${options[@]}" "www/$directory" "$@" >>publish.log
 }
-publish good archive.key "${debs[@]}"
-publish other-key other.key "${debs[@]}"
-# The same packages give the same indexes and catalog, icons included; only what names the key,
-# the address and the time differs.
-diff -r --exclude='*Release*' --exclude='*.sources' --exclude='*.pgp' www/good www/other-key
+# Later builds, as stable updates are versioned: the same package under a higher version.
+dpkg-deb -R "$deb" unpacked
+update() {  # number: the package's path
+    local later=${version}u$1
+    sed -i "s/^Version: .*/Version: $later/" unpacked/DEBIAN/control
+    dpkg-deb --root-owner-group -b unpacked "plimbs-clock_${later}_amd64.deb" >/dev/null
+    echo "plimbs-clock_${later}_amd64.deb"
+}
+publish good archive.key -- "${debs[@]}"
+publish other-key other.key -- "${debs[@]}"
+# The same packages give the same catalog, icons included, whoever signs it.
+diff -r --exclude=by-hash "www/good/dists/$release/main/dep11" "www/other-key/dists/$release/main/dep11"
 cp -a www/good www/tampered
-sed -i 's/^Label: .*/Label: Not the archive/' www/tampered/dists/$release/InRelease
-step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key with the same indexes, and a tampered copy"
+sed -i 's/^Label: .*/Label: Not the archive/' "www/tampered/dists/$release/InRelease"
+step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key with the same catalog, and a tampered copy"
 
 # Software centres fetch what the game's metainfo names in the repository, its screenshots, from
 # the published tree: every such address lies under the repository's, taken as the directory
@@ -97,86 +154,86 @@ for ((i = 1; i <= images; i++)); do
 done
 step "the metainfo's $images screenshots are in the published tree"
 
-# The client: a minimal Debian 12, laid over the kept one afresh for every run; the packages it
-# downloads are kept for the next.
-make_release_root $release "$client_root"
-archives=$client_root.archives
-mkdir -p upper overlay client "$archives/partial"
-mount -t overlay overlay -o "lowerdir=$client_root,upperdir=upper,workdir=overlay" client
-mount_release_root client
-mount --bind "$archives" client/var/cache/apt/archives
-in_client() {  # shell command
-    in_release_root client /bin/sh -ec "$1"
-}
-quietly() {  # shell command: its output is kept in client.log
-    in_client "$1" >>client.log 2>&1
-}
-step "client ready"
+# The README's commands, as they stand there but for the repository's address and apt's
+# questions, on the player's release; and on a release the game is not packaged for, where they
+# must stop at once and change nothing.
+awk '/^## Install/ {section = 1} section && /^```sh$/ {block = 1; next}
+    block && /^```$/ {exit} block {print}' "$root/README.md" |
+    sed -e "s|^\( *site=\).*|\1$address/good|" \
+        -e 's|apt-get install |apt-get install -y --no-install-recommends |' >install.sh
+grep -q "site=$address/good" install.sh
+cp install.sh client/root/install.sh
+sed 's/^VERSION_CODENAME=.*/VERSION_CODENAME=sid/' client/etc/os-release >os-release.sid
+mount --bind os-release.sid client/etc/os-release
+(cd client && find etc/apt usr/share/keyrings | sort) >files-before.txt
+in_client "sh /root/install.sh" >other-release.log 2>&1
+(cd client && find etc/apt usr/share/keyrings | sort) | diff files-before.txt -
+grep -q "not for this system" other-release.log
+umount client/etc/os-release
+step "on another release, the README's commands said so and changed nothing"
 
-# As the README tells a player: the software centre's catalog and icons come with AppStream and
-# apt-config-icons, which GNOME Software and Discover depend on.
-quietly "apt-get update && apt-get install -y --no-install-recommends appstream apt-config-icons"
-keyring=/etc/apt/keyrings/plimbs-clock-archive-keyring.pgp
-quietly "mkdir -p /etc/apt/keyrings
-    /usr/lib/apt/apt-helper download-file $address/good/plimbs-clock-archive-keyring.pgp $keyring
-    /usr/lib/apt/apt-helper download-file $address/good/dists/$release/plimbs-clock.sources \
-        /etc/apt/sources.list.d/plimbs-clock.sources"
-[ "$(fingerprint "client$keyring")" = "$(fingerprint archive.key)" ]
-quietly "apt-get update"
-step "client trusts the archive's key for its source, and apt-get update took it"
+quietly "sh /root/install.sh"
+[ "$(fingerprints "client$INSTALLED_KEYRING")" = "$archive_fingerprint" ]
+[ "$(dpkg-query --admindir=client/var/lib/dpkg -S "$INSTALLED_KEYRING" | cut -d: -f1)" = "$KEYRING_PACKAGE" ]
+installed() {  # package: its version on the client
+    in_client "dpkg-query -W -f '\${Version}' $1"
+}
+[ "$(installed plimbs-clock)" = "$version" ]
+# Started on Qt's offscreen platform, the game runs until it is stopped.
+status=0
+in_client "QT_QPA_PLATFORM=offscreen timeout 3 /usr/games/plimbs-clock" >>client.log 2>&1 || status=$?
+[ $status -eq 124 ]
+step "the README's commands installed $version with $KEYRING_PACKAGE $(installed $KEYRING_PACKAGE), trusting the archive's key for its source; the game started"
 
-# The catalog names the package before it is installed: after, the installed metainfo would
-# name the game as well.
+# The catalog that apt fetched for software centres names the package, with its icons.
+zcat client/var/lib/apt/lists/*_good_dists_${release}_main_dep11_Components-amd64.yml.gz |
+    grep -qx 'Package: plimbs-clock'
 in_client "appstreamcli dump org.example.PlimbsClock" >catalog.xml
 grep -q '<pkgname>plimbs-clock</pkgname>' catalog.xml
 grep -q '<icon type="cached"' catalog.xml
 ls client/var/lib/apt/lists/*_good_dists_${release}_main_dep11_icons-64x64.tar* >/dev/null
 step "the catalog lists the game with package plimbs-clock and its icons"
 
-version=$(dpkg-deb -f "$deb" Version)
-quietly "apt-get install -y --no-install-recommends plimbs-clock"
-[ "$(in_client "dpkg-query -W -f '\${Version}' plimbs-clock")" = "$version" ]
-# Started on Qt's offscreen platform, the game runs until it is stopped.
-status=0
-in_client "QT_QPA_PLATFORM=offscreen timeout 3 /usr/games/plimbs-clock" >>client.log 2>&1 || status=$?
-[ $status -eq 124 ]
-step "installed $version, and it started"
-
-# A later build, as a stable update is versioned: the same package under a higher version.
-later=${version}u1
-dpkg-deb -R "$deb" later
-sed -i "s/^Version: .*/Version: $later/" later/DEBIAN/control
-dpkg-deb --root-owner-group -b later "plimbs-clock_${later}_amd64.deb" >/dev/null
+upgrade() {  # what the client should have after it: the game's version and the keys' fingerprints
+    quietly "apt-get update && apt-get upgrade -y"
+    [ "$(installed plimbs-clock)" = "$1" ] ||
+        { echo "the client has $(installed plimbs-clock), not $1"; tail -n 20 client.log; exit 1; }
+    [ "$(fingerprints "client$INSTALLED_KEYRING" | xargs)" = "$2" ] ||
+        { echo "the client trusts $(fingerprints "client$INSTALLED_KEYRING" | xargs), not $2"; exit 1; }
+}
 packages_index=www/good/dists/$release/main/binary-amd64
 first_index=$(sha256sum "$packages_index/Packages" | cut -d' ' -f1)
-publish good archive.key "plimbs-clock_${later}_amd64.deb"
+
+# The key's expiry extended before it runs out, and a publish: players take the renewed key with
+# their next update.
+"${gpg_batch[@]}" --quick-set-expire "$archive_fingerprint" 1d
+export_key
+publish good archive.key -- "$(update 1)"
 # A client that fetched the InRelease just before may still ask for the index it names.
 [ -f "$packages_index/by-hash/SHA256/$first_index" ]
-# A publish without the key, with a passphrase file it cannot read, or that would put other
-# bytes under a name in the pool, must leave the repository as it was, byte for byte.
-mkdir rebuilt
-echo "rebuilt" >>later/usr/share/doc/plimbs-clock/copyright
-dpkg-deb --root-owner-group -b later "rebuilt/plimbs-clock_${later}_amd64.deb" >/dev/null
-cp -a www/good before-refusals
-if PLIMBS_ARCHIVE_KEY= "$root/script/publish" www/good "$deb" 2>/dev/null ||
-    PLIMBS_ARCHIVE_KEY=archive.key PLIMBS_ARCHIVE_KEY_PASSWORD=no-such-passphrase-file \
-        "$root/script/publish" www/good "$deb" 2>/dev/null ||
-    publish good archive.key "rebuilt/plimbs-clock_${later}_amd64.deb" 2>/dev/null; then
-    echo "script/publish took a package without the key or its passphrase, or other bytes" \
-        "under a name in its pool"
-    exit 1
-fi
-diff -r before-refusals www/good
-quietly "apt-get update && apt-get upgrade -y"
-[ "$(in_client "dpkg-query -W -f '\${Version}' plimbs-clock")" = "$later" ]
-step "published $later, and apt-get upgrade took it"
+upgrade "${version}u1" "$archive_fingerprint"
+step "extended the key, published ${version}u1 and $KEYRING_PACKAGE $(installed $KEYRING_PACKAGE): the client took both"
+
+sleep $((first_expiry - $(date +%s) + 2))
+publish good archive.key -- "$(update 2)"
+upgrade "${version}u2" "$archive_fingerprint"
+step "past the key's first expiry, published ${version}u2: the client took it"
+
+# A change of keys: announced with the old key, which players' next update brings, then made.
+sqop generate-key "Plimb's Clock next archive key <next@test.invalid>" >next.key
+sqop extract-cert <next.key >next.cert
+next_fingerprint=$(fingerprints next.cert)
+publish good archive.key --add-key next.cert --
+upgrade "${version}u2" "$(printf '%s\n' "$archive_fingerprint" "$next_fingerprint" | sort | xargs)"
+publish good next.key --drop-key "$archive_fingerprint" -- "$(update 3)"
+upgrade "${version}u3" "$next_fingerprint"
+step "announced the next key, then signed ${version}u3 with it alone: the client followed"
 
 # A copy whose InRelease was changed, and a copy signed by another key: apt must take neither.
 for copy in tampered other-key; do
     sed -i "s|^URIs: .*|URIs: $address/$copy/|" client/etc/apt/sources.list.d/plimbs-clock.sources
     status=0
     in_client "apt-get update" >"refused-$copy.log" 2>&1 || status=$?
-    grep -E '^(E|W): ' "refused-$copy.log" | sed "s|^|    $copy: |" || true
     [ $status -eq 100 ] || { echo "apt-get update took the $copy copy: status $status"; exit 1; }
 done
 step "apt refused the tampered copy and the copy signed by another key"

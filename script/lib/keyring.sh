@@ -1,0 +1,81 @@
+# The archive's keys, sourced by script/publish: the keyring that players trust, and the package
+# that carries it to them. Reads keys with gpg in a home folder of its own, never the user's.
+
+# The primary keys' fingerprints in an OpenPGP key file or keyring, one a line, sorted.
+fingerprints() {  # file
+    local home
+    home=$(mktemp -d)
+    GNUPGHOME=$home gpg --show-keys --with-colons "$1" 2>/dev/null |
+        awk -F: '$1 == "pub" {primary = 1; next} $1 == "fpr" && primary {print $10; primary = 0}' |
+        sort
+    rm -rf "$home"
+}
+
+# A keyring of the keys in the files given, less those dropped: each key once, its signatures from
+# every file merged (so a key whose expiry was extended carries the extension), in the order of
+# their fingerprints, so that the same keys give the same bytes.
+make_keyring() {  # output work_dir drop_fingerprints file...
+    local output=$1 home=$2/gnupg drop=$3 fingerprint
+    shift 3
+    mkdir -p -m 700 "$home"
+    GNUPGHOME=$home gpg --batch --quiet --import "$@" 2>/dev/null
+    for fingerprint in $drop; do
+        GNUPGHOME=$home gpg --batch --yes --quiet --delete-keys "$fingerprint" 2>/dev/null
+    done
+    : >"$output"
+    for fingerprint in $(GNUPGHOME=$home gpg --with-colons --list-keys 2>/dev/null |
+        awk -F: '$1 == "pub" {primary = 1; next} $1 == "fpr" && primary {print $10; primary = 0}' |
+        sort); do
+        GNUPGHOME=$home gpg --export "$fingerprint" >>"$output"
+    done
+    gpgconf --homedir "$home" --kill all 2>/dev/null || true
+}
+
+# The version of a new keyring package: the day's date, numbered on from the day's earlier ones,
+# and after every version already made.
+keyring_version() {  # newest_version_or_empty
+    local day newest=$1
+    day=$(date -u +%Y.%m.%d)
+    if [ -z "$newest" ] || dpkg --compare-versions "$day" gt "$newest"; then
+        echo "$day"
+    elif [[ $newest =~ ^$day(\.([0-9]+))?$ ]]; then
+        echo "$day.$((${BASH_REMATCH[2]:-0} + 1))"
+    else
+        echo "$newest.1"  # the newest is dated after today: the clock went back
+    fi
+}
+
+# The keyring package of a version, carrying the keyring where players' apt reads it, with the
+# game package's maintainer, home page and copyright. Its files are dated the version's day.
+make_keyring_package() {  # keyring version game_deb output_dir work_dir
+    local keyring=$1 version=$2 game=$3 out=$4 tree=$5/keyring-package doc epoch
+    doc=$tree/usr/share/doc/$KEYRING_PACKAGE
+    epoch=$(date -u -d "$(cut -d. -f1-3 <<<"$version" | tr . -)" +%s)
+    rm -rf "$tree"
+    mkdir -p "$tree/DEBIAN" "$tree/usr/share/keyrings" "$doc"
+    install -m 644 "$keyring" "$tree$INSTALLED_KEYRING"
+    dpkg-deb --fsys-tarfile "$game" | tar -xO ./usr/share/doc/plimbs-clock/copyright >"$doc/copyright"
+    printf '%s (%s) unstable; urgency=medium\n\n  * %s\n\n -- %s  %s\n' \
+        "$KEYRING_PACKAGE" "$version" "The archive's keys as of this day." \
+        "$(dpkg-deb -f "$game" Maintainer)" "$(date -u -R -d "@$epoch")" | gzip -9n >"$doc/changelog.gz"
+    cat >"$tree/DEBIAN/control" <<CONTROL
+Package: $KEYRING_PACKAGE
+Version: $version
+Architecture: all
+Multi-Arch: foreign
+Maintainer: $(dpkg-deb -f "$game" Maintainer)
+Section: misc
+Priority: optional
+Homepage: $(dpkg-deb -f "$game" Homepage)
+Description: OpenPGP keys of Plimb's Clock's apt repository
+ The keys that sign the apt repository of the game Plimb's Clock, which its
+ apt source trusts for that repository alone. Updates of this package bring a
+ key's extended expiry, or the next key of a planned change, before the
+ repository needs them.
+CONTROL
+    (cd "$tree" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$tree/DEBIAN/md5sums"
+    chmod -R u=rwX,go=rX "$tree"
+    find "$tree" -exec touch -h -d "@$epoch" {} +
+    SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group -Zxz -b "$tree" \
+        "$out/${KEYRING_PACKAGE}_${version}_all.deb" >/dev/null
+}
