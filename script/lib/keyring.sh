@@ -14,10 +14,11 @@ fingerprints() {  # file
 # A keyring of the keys in the files given, less those dropped: each key once, its signatures from
 # every file merged (so a key whose expiry was extended carries the extension), in the order of
 # their fingerprints, so that the same keys give the same bytes.
-make_keyring() {  # output work_dir drop_fingerprints file...
-    local output=$1 home=$2/gnupg drop=$3 fingerprint
-    shift 3
-    mkdir -p -m 700 "$home"
+make_keyring() {  # output drop_fingerprints file...
+    local output=$1 drop=$2 home fingerprint
+    shift 2
+    # gpg keeps its sockets in its home folder, whose path must stay short.
+    home=$(mktemp -d)
     GNUPGHOME=$home gpg --batch --quiet --import "$@" 2>/dev/null
     for fingerprint in $drop; do
         GNUPGHOME=$home gpg --batch --yes --quiet --delete-keys "$fingerprint" 2>/dev/null
@@ -29,6 +30,7 @@ make_keyring() {  # output work_dir drop_fingerprints file...
         GNUPGHOME=$home gpg --export "$fingerprint" >>"$output"
     done
     gpgconf --homedir "$home" --kill all 2>/dev/null || true
+    rm -rf "$home"
 }
 
 # The version of a new keyring package: the day's date, numbered on from the day's earlier ones,

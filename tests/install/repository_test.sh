@@ -95,8 +95,10 @@ step "client ready: a minimal Debian $release"
 
 # The archive's key, made with gpg as the README says, behind a passphrase, and short-lived: it
 # expires while the test runs. Another key, which no client may trust.
-export GNUPGHOME=$work/gnupg
-mkdir -m 700 "$GNUPGHOME"
+# gpg keeps its sockets in its home folder, whose path must stay short.
+GNUPGHOME=$(mktemp -d)
+export GNUPGHOME
+trap 'rm -rf "$GNUPGHOME"' EXIT
 (umask 077 && head -c 24 /dev/urandom | base64 >passphrase)
 gpg_batch=(gpg --batch --quiet --pinentry-mode loopback --passphrase-file passphrase)
 lifetime=150
