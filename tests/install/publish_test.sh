@@ -8,7 +8,9 @@
 # build only; the pool keeps what some index names.
 #   publish_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
-set -euo pipefail
+set -eEuo pipefail
+# A check that fails says where, in functions too.
+trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(realpath "$1")
 packages=$(realpath "$2")
 work=$(realpath -m "$3")

@@ -11,7 +11,9 @@
 # Without a package for the client's release among them, builds one with script/on.
 # Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish or
 # make its client.
-set -euo pipefail
+set -eEuo pipefail
+# A check that fails says where, in functions too.
+trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(realpath "$1")
 work=$(realpath -m "$2")
 release=$3
@@ -79,6 +81,9 @@ address=http://127.0.0.1:$port
 make_release_root "$release" "$client_root"
 archives=$client_root.archives
 mkdir -p upper overlay client "$archives/partial"
+# Only Debian's packages are worth keeping: this run's own bear the names of an earlier run's, with
+# other keys in them, and apt would take a kept file of the same name and size.
+rm -f "$archives"/plimbs-clock*.deb
 mount -t overlay overlay -o "lowerdir=$client_root,upperdir=upper,workdir=overlay" client
 mount_release_root client
 mount --bind "$archives" client/var/cache/apt/archives
