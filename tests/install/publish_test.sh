@@ -22,7 +22,7 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
 fi
 "$root/script/bootstrap" publish
 rm -rf "$work"
-mkdir -p "$work/www"
+mkdir -p "$work"
 cd "$work"
 deb=$(find "$packages" -maxdepth 1 -name 'plimbs-clock_*.deb' | head -n 1)
 version=$(dpkg-deb -f "$deb" Version)
@@ -44,18 +44,18 @@ sqop generate-key --with-key-password passphrase "Test archive <archive@test.inv
 sqop generate-key "Someone else <other@test.invalid>" >other.key
 sqop extract-cert <archive.key >archive.cert
 publish() {  # key passphrase_file_or_empty deb...
-    PLIMBS_ARCHIVE_KEY=$1 PLIMBS_ARCHIVE_KEY_PASSWORD=$2 "$root/script/publish" www/apt "${@:3}"
+    PLIMBS_ARCHIVE_KEY=$1 PLIMBS_ARCHIVE_KEY_PASSWORD=$2 "$root/script/publish" www "${@:3}"
 }
 publish archive.key passphrase "$deb" "$(update 1)" >/dev/null
 
-# The served tree, byte for byte: every path with its type, link target and mode, and every
-# file's hash.
+# The served tree, the site with its home page and its apt repository, byte for byte: every path
+# with its type, link target and mode, and every file's hash.
 snapshot() {
-    (cd www/apt && find . -printf '%p %y %l %m\n' | LC_ALL=C sort &&
+    (cd www && find . -printf '%p %y %l %m\n' | LC_ALL=C sort &&
         find . -type f -exec sha256sum {} + | LC_ALL=C sort)
 }
-stray() {  # anything beside the served tree
-    find "$work/www" -mindepth 1 -maxdepth 1 ! -name apt
+stray() {  # a publish's folder left beside the served tree
+    find "$work" -mindepth 1 -maxdepth 1 -name '.www.publish.*'
 }
 snapshot >before.txt
 refuse() {  # why key passphrase deb...: script/publish must refuse, and change nothing
@@ -98,8 +98,9 @@ poll() {  # stop_file report_file
                 fi
             done < <(sed -n '/^SHA256:$/,/^[^ ]/{/^ /p}' <<<"$content")
         done
-        [ -s www/apt/plimbs-clock-archive-keyring.pgp ] ||
-            { faults=$((faults + 1)); echo "keyring missing or empty" >&2; }
+        for file in apt/plimbs-clock-archive-keyring.pgp index.html; do
+            [ -s "www/$file" ] || { faults=$((faults + 1)); echo "$file missing or empty" >&2; }
+        done
         rounds=$((rounds + 1))
     done
     echo "$rounds $faults" >"$2"
@@ -112,7 +113,7 @@ trap 'kill $poller 2>/dev/null || true' EXIT
 # publish leaves the tree as it was; one it catches leaves nothing beside it either.
 reached() {  # point: the publish at work has reached it
     local stage
-    for stage in www/.apt.publish.*; do
+    for stage in .www.publish.*; do
         case $1 in
         copy) [ -d "$stage/new/dists/bookworm" ] && return 0 ;;
         catalog) [ -d "$stage/catalog" ] && return 0 ;;
@@ -129,7 +130,7 @@ for point in copy catalog signing; do
         later=$(update $number)
         # Started as a command of its own, so that the signal reaches script/publish itself.
         PLIMBS_ARCHIVE_KEY=archive.key PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase \
-            "$root/script/publish" www/apt "$later" >killed.log 2>&1 &
+            "$root/script/publish" www "$later" >killed.log 2>&1 &
         publisher=$!
         for _ in $(seq 1000); do
             reached $point && break
@@ -139,7 +140,7 @@ for point in copy catalog signing; do
         kill -$signal $publisher
         wait $publisher 2>/dev/null && { echo "killed at $point, it still ended well"; exit 1; }
         # What it started holds the lock until it ends.
-        flock www true
+        flock "$work" true
         snapshot | diff before.txt - >/dev/null || { echo "killed ($signal) at $point, it changed the tree"; exit 1; }
         if [ $signal = TERM ] && [ -n "$(stray)" ]; then echo "stopped at $point, it left $(stray)"; exit 1; fi
         echo "killed ($signal) at $point: the tree as it was"

@@ -21,6 +21,7 @@ shift 3
 source "$root/script/lib/release-root.sh"
 source "$root/script/lib/repository.sh"
 source "$root/script/lib/keyring.sh"
+source "$root/tests/support/serve.sh"
 client_root=$RELEASE_ROOTS/client-$release
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || [ "$(id -u)" -ne 0 ]; then
@@ -66,15 +67,7 @@ step() {  # what was done
 mkdir -p www
 version=$(dpkg-deb -f "$deb" Version)
 
-# The server: busybox's, on a free port of 127.0.0.1.
-for port in $(shuf -i 20000-60000 -n 20); do
-    busybox httpd -f -p "127.0.0.1:$port" -h "$work/www" &
-    server=$!
-    sleep 0.2
-    kill -0 $server 2>/dev/null && break
-done
-kill -0 $server
-address=http://127.0.0.1:$port
+serve_on_loopback "$work/www"
 
 # The client: a minimal Debian, laid over the kept one afresh for every run; the packages it
 # downloads are kept for the next.
@@ -126,7 +119,7 @@ publish() {  # directory key [option...] -- [deb...]
     done
     shift
     [ "$key" != archive.key ] || password=(PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase)
-    env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/" PLIMBS_ARCHIVE_KEY="$key" \
+    env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" PLIMBS_ARCHIVE_KEY="$key" \
         "$root/script/publish" "${options[@]}" "www/$directory" "$@" >>publish.log
 }
 # Later builds, as stable updates are versioned: the same package under a higher version.
@@ -140,9 +133,10 @@ update() {  # number: the package's path
 publish good archive.key -- "${debs[@]}"
 publish other-key other.key -- "${debs[@]}"
 # The same packages give the same catalog, icons included, whoever signs it.
-diff -r --exclude=by-hash "www/good/dists/$release/main/dep11" "www/other-key/dists/$release/main/dep11"
+diff -r --exclude=by-hash "www/good/apt/dists/$release/main/dep11" \
+    "www/other-key/apt/dists/$release/main/dep11"
 cp -a www/good www/tampered
-sed -i 's/^Label: .*/Label: Not the archive/' "www/tampered/dists/$release/InRelease"
+sed -i 's/^Label: .*/Label: Not the archive/' "www/tampered/apt/dists/$release/InRelease"
 step "published $(basename -a "${debs[@]}" | xargs), a copy signed by another key with the same catalog, and a tampered copy"
 
 # Software centres fetch what the game's metainfo names in the repository, its screenshots, from
@@ -156,7 +150,7 @@ images=$(xmllint --xpath 'count(//screenshot/image)' metainfo.xml)
 [ "$images" -ge 2 ]
 for ((i = 1; i <= images; i++)); do
     image=$(xmllint --xpath "string((//screenshot/image)[$i])" metainfo.xml)
-    [[ $image == "$repository"* ]] && [ -f "www/good/${image#"$repository"}" ] ||
+    [[ $image == "$repository"* ]] && [ -f "www/good/apt/${image#"$repository"}" ] ||
         { echo "the metainfo names $image, which the repository at $repository does not hold"; exit 1; }
 done
 step "the metainfo's $images screenshots are in the published tree"
@@ -166,9 +160,9 @@ step "the metainfo's $images screenshots are in the published tree"
 # must stop at once and change nothing.
 awk '/^## Install/ {section = 1} section && /^```sh$/ {block = 1; next}
     block && /^```$/ {exit} block {print}' "$root/README.md" |
-    sed -e "s|^\( *site=\).*|\1$address/good|" \
+    sed -e "s|^\( *site=\).*|\1$address/good/apt|" \
         -e 's|apt-get install |apt-get install -y --no-install-recommends |' >install.sh
-grep -q "site=$address/good" install.sh
+grep -q "site=$address/good/apt" install.sh
 cp install.sh client/root/install.sh
 sed 's/^VERSION_CODENAME=.*/VERSION_CODENAME=sid/' client/etc/os-release >os-release.sid
 mount --bind os-release.sid client/etc/os-release
@@ -193,12 +187,12 @@ in_client "QT_QPA_PLATFORM=offscreen timeout 3 /usr/games/plimbs-clock" >>client
 step "the README's commands installed $version with $KEYRING_PACKAGE $(installed $KEYRING_PACKAGE), trusting the archive's key for its source; the game started"
 
 # The catalog that apt fetched for software centres names the package, with its icons.
-zcat client/var/lib/apt/lists/*_good_dists_${release}_main_dep11_Components-amd64.yml.gz |
+zcat client/var/lib/apt/lists/*_good_apt_dists_${release}_main_dep11_Components-amd64.yml.gz |
     grep -qx 'Package: plimbs-clock'
 in_client "appstreamcli dump org.example.PlimbsClock" >catalog.xml
 grep -q '<pkgname>plimbs-clock</pkgname>' catalog.xml
 grep -q '<icon type="cached"' catalog.xml
-ls client/var/lib/apt/lists/*_good_dists_${release}_main_dep11_icons-64x64.tar* >/dev/null
+ls client/var/lib/apt/lists/*_good_apt_dists_${release}_main_dep11_icons-64x64.tar* >/dev/null
 step "the catalog lists the game with package plimbs-clock and its icons"
 
 upgrade() {  # what the client should have after it: the game's version and the keys' fingerprints
@@ -208,7 +202,7 @@ upgrade() {  # what the client should have after it: the game's version and the 
     [ "$(fingerprints "client$INSTALLED_KEYRING" | xargs)" = "$2" ] ||
         { echo "the client trusts $(fingerprints "client$INSTALLED_KEYRING" | xargs), not $2"; exit 1; }
 }
-packages_index=www/good/dists/$release/main/binary-amd64
+packages_index=www/good/apt/dists/$release/main/binary-amd64
 first_index=$(sha256sum "$packages_index/Packages" | cut -d' ' -f1)
 
 # The key's expiry extended before it runs out, and a publish: players take the renewed key with
@@ -238,7 +232,7 @@ step "announced the next key, then signed ${version}u3 with it alone: the client
 
 # A copy whose InRelease was changed, and a copy signed by another key: apt must take neither.
 for copy in tampered other-key; do
-    sed -i "s|^URIs: .*|URIs: $address/$copy/|" client/etc/apt/sources.list.d/plimbs-clock.sources
+    sed -i "s|^URIs: .*|URIs: $address/$copy/apt/|" client/etc/apt/sources.list.d/plimbs-clock.sources
     status=0
     in_client "apt-get update" >"refused-$copy.log" 2>&1 || status=$?
     [ $status -eq 100 ] || { echo "apt-get update took the $copy copy: status $status"; exit 1; }

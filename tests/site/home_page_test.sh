@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Publishes the package with a throwaway key and checks the home page that comes with it: served on
+# 127.0.0.1 and opened in headless Chromium at 1280 x 800 and 360 x 740, light and dark (no
+# sideways scrolling, every image loaded, every link within the site answering, nothing fetched
+# from outside it, AA contrast; a screenshot of each); valid HTML by tidy; the key's fingerprint
+# on it that of the key that signed the repository; its install commands the README's; its icon
+# the game's.
+#   home_page_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
+# Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
+set -euo pipefail
+root=$(realpath "$1")
+packages=$(realpath "$2")
+work=$(realpath -m "$3")
+source "$root/script/lib/keyring.sh"
+source "$root/tests/support/serve.sh"
+
+if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
+    echo "skipped: the site is published from Debian 12"
+    exit 77
+fi
+"$root/script/bootstrap" publish busybox tidy libxml2-utils chromium chromium-driver python3-selenium
+rm -rf "$work"
+mkdir -p "$work/screenshots"
+cd "$work"
+deb=$(find "$packages" -maxdepth 1 -name 'plimbs-clock_*.deb' | head -n 1)
+sqop generate-key "Test archive <archive@test.invalid>" >archive.key
+PLIMBS_ARCHIVE_KEY=archive.key "$root/script/publish" www "$deb" >/dev/null
+page=www/index.html
+
+# tidy's status: 0 for neither warnings nor errors.
+tidy -q -errors "$page"
+echo "HTML: tidy finds nothing"
+
+text() {  # XPath: its text in the page
+    xmllint --html --xpath "string($1)" "$page" 2>/dev/null
+}
+expected=$(fingerprints www/apt/plimbs-clock-archive-keyring.pgp | sed -E 's/(.{4})/\1 /g; s/ $//')
+[ "$(text '//code[@class="fingerprint"]')" = "$expected" ] ||
+    { echo "the page names $(text '//code[@class="fingerprint"]'), not $expected"; exit 1; }
+echo "fingerprint: $expected, the published key's"
+# The first block of commands under the README's Install heading.
+sed -n '/^## Install/,/^## /p' "$root/README.md" | sed -n '/^```sh$/,/^```$/{p;/^```$/q}' |
+    sed '1d;$d' >readme.txt
+text '//code[@id="install-commands"]' | diff readme.txt -
+echo "install commands: the README's, $(wc -l <readme.txt) lines"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/icons/hicolor/64x64/apps/org.example.PlimbsClock.png |
+    cmp - www/favicon.png
+[ "$(text '//link[@rel="icon"]/@href')" = favicon.png ]
+echo "icon: the game's"
+
+serve_on_loopback "$work/www"
+trap 'kill $server 2>/dev/null || true' EXIT
+/usr/bin/python3 "$root/tests/site/HomePage.py" "$address/" screenshots
