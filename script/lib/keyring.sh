@@ -1,13 +1,16 @@
 # The archive's keys, sourced by script/publish: the keyring that players trust, and the package
 # that carries it to them. Reads keys with gpg in a home folder of its own, never the user's.
 
+# The primary keys' fingerprints in gpg's colon listing, one a line, sorted.
+primary_fingerprints() {
+    awk -F: '$1 == "pub" {primary = 1; next} $1 == "fpr" && primary {print $10; primary = 0}' | sort
+}
+
 # The primary keys' fingerprints in an OpenPGP key file or keyring, one a line, sorted.
 fingerprints() {  # file
     local home
     home=$(mktemp -d)
-    GNUPGHOME=$home gpg --show-keys --with-colons "$1" 2>/dev/null |
-        awk -F: '$1 == "pub" {primary = 1; next} $1 == "fpr" && primary {print $10; primary = 0}' |
-        sort
+    GNUPGHOME=$home gpg --show-keys --with-colons "$1" 2>/dev/null | primary_fingerprints
     rm -rf "$home"
 }
 
@@ -24,9 +27,7 @@ make_keyring() {  # output drop_fingerprints file...
         GNUPGHOME=$home gpg --batch --yes --quiet --delete-keys "$fingerprint" 2>/dev/null
     done
     : >"$output"
-    for fingerprint in $(GNUPGHOME=$home gpg --with-colons --list-keys 2>/dev/null |
-        awk -F: '$1 == "pub" {primary = 1; next} $1 == "fpr" && primary {print $10; primary = 0}' |
-        sort); do
+    for fingerprint in $(GNUPGHOME=$home gpg --with-colons --list-keys 2>/dev/null | primary_fingerprints); do
         GNUPGHOME=$home gpg --export "$fingerprint" >>"$output"
     done
     gpgconf --homedir "$home" --kill all 2>/dev/null || true

@@ -21,6 +21,7 @@ shift 3
 source "$root/script/lib/release-root.sh"
 source "$root/script/lib/repository.sh"
 source "$root/script/lib/keyring.sh"
+source "$root/script/lib/home-page.sh"
 source "$root/tests/support/serve.sh"
 client_root=$RELEASE_ROOTS/client-$release
 
@@ -158,8 +159,7 @@ step "the metainfo's $images screenshots are in the published tree"
 # The README's commands, as they stand there but for the repository's address and apt's
 # questions, on the player's release; and on a release the game is not packaged for, where they
 # must stop at once and change nothing.
-awk '/^## Install/ {section = 1} section && /^```sh$/ {block = 1; next}
-    block && /^```$/ {exit} block {print}' "$root/README.md" |
+install_commands "$root/README.md" |
     sed -e "s|^\( *site=\).*|\1$address/good/apt|" \
         -e 's|apt-get install |apt-get install -y --no-install-recommends |' >install.sh
 grep -q "site=$address/good/apt" install.sh
