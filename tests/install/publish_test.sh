@@ -132,8 +132,8 @@ for point in copy catalog signing; do
         PLIMBS_ARCHIVE_KEY=archive.key PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase \
             "$root/script/publish" www "$later" >killed.log 2>&1 &
         publisher=$!
-        for _ in $(seq 1000); do
-            reached $point && break
+        # A loaded machine may take long to get there: wait while the publish runs.
+        while kill -0 $publisher 2>/dev/null && ! reached $point; do
             sleep 0.01
         done
         reached $point || { cat killed.log; echo "the publish never reached $point"; exit 1; }
