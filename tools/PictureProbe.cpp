@@ -36,6 +36,9 @@ constexpr int LeastGameBody = 290;
 constexpr int InkGrey = 64;
 // Rows of ink closer than this belong to one line of text or one picture.
 constexpr int InkGap = 5;
+// Windows' styles mark the button that has the keyboard with a dotted frame: single pixels of ink
+// two apart along a row or a column. A run of this many such dots is no text.
+constexpr int LeastFocusDots = 4;
 // The top-left peg's centre, as a fraction of the body's side: a margin of a tenth and one cell of
 // the dials' grid, four fifteenths.
 constexpr double PegCrossing = 11.0 / 30.0;
@@ -65,6 +68,35 @@ QImage Load(const QString& path)
 }
 
 bool IsInk(QRgb pixel) { return qGray(pixel) < InkGrey; }
+
+// Whether the ink at a point is one dot of a run of dots two apart along the step (dx, dy).
+bool IsFocusDot(const QImage& image, int x, int y, int dx, int dy)
+{
+    const auto ink = [&](int i) {
+        const QPoint at(x + i * dx, y + i * dy);
+        return image.rect().contains(at) && IsInk(image.pixel(at));
+    };
+    if (ink(-1) || ink(1)) return false;
+    int dots = 1;
+    for (const int way : {1, -1}) {
+        for (int i = 2 * way; ink(i) && !ink(i + way); i += 2 * way) ++dots;
+    }
+    return dots >= LeastFocusDots;
+}
+
+// The picture without the dotted frame of a focused button, which would be taken for text.
+QImage WithoutFocusFrame(const QImage& image)
+{
+    QImage clean = image;
+    for (int y = 0; y != image.height(); ++y) {
+        for (int x = 0; x != image.width(); ++x) {
+            if (IsInk(image.pixel(x, y)) &&
+                (IsFocusDot(image, x, y, 1, 0) || IsFocusDot(image, x, y, 0, 1)))
+                clean.setPixel(x, y, qRgb(255, 255, 255));
+        }
+    }
+    return clean;
+}
 
 // The smallest rectangle that holds every pixel of the region that passes the test.
 template <typename Test>
@@ -142,7 +174,7 @@ int Colour(const QStringList& args)
 int Menu(const QStringList& args)
 {
     if (args.size() != 1) Fail("usage: menu FILE", 2);
-    const QImage image = Load(args.at(0));
+    const QImage image = WithoutFocusFrame(Load(args.at(0)));
     const int left = image.width() / 4;
     const int right = image.width() * 3 / 4;
     std::vector<std::pair<int, int>> runs;  // first and last row of each run of ink
@@ -192,7 +224,7 @@ int Game(const QStringList& args)
 int About(const QStringList& args)
 {
     if (args.size() != 1) Fail("usage: about FILE", 2);
-    const QImage image = Load(args.at(0));
+    const QImage image = WithoutFocusFrame(Load(args.at(0)));
     const auto ink_in = [&](int x0, int x1, int y0, int y1) {
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
