@@ -1,0 +1,47 @@
+# For Windows: a portable zip, a folder that runs where it is unpacked, and an installer. The
+# installer is per machine, as CPack's NSIS script is written: one copy in Program Files for every
+# account, with its entry under Apps; the game keeps nothing per user that would call for more.
+set(CPACK_GENERATOR ZIP NSIS64)
+# The installer's commands hold backslashes, which CPack should pass on as they are.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_FILE_NAME ${PLIMBS_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "${PLIMBS_TITLE}")
+# A constant key, so that a later version installed over an earlier one keeps one Apps entry.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${PLIMBS_TITLE}")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_PACKAGE_NAME "${PLIMBS_TITLE}")
+set(CPACK_NSIS_DISPLAY_NAME "${PLIMBS_TITLE}")
+set(CPACK_PACKAGE_EXECUTABLES ${PLIMBS_PACKAGE_NAME} "${PLIMBS_TITLE}")
+set(CPACK_NSIS_INSTALLED_ICON_NAME ${PLIMBS_PACKAGE_NAME}.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/app/${PLIMBS_PACKAGE_NAME}.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
+set(CPACK_NSIS_URL_INFO_ABOUT "${PLIMBS_HOMEPAGE}")
+set(CPACK_NSIS_HELP_LINK "${PLIMBS_HOMEPAGE}")
+set(CPACK_NSIS_CONTACT "${PLIMBS_MAINTAINER}")
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# A 64-bit installer for a 64-bit game, which also needs no 32-bit Windows layer to run. It keeps
+# no file's time, so the same source gives the same bytes. Apps shows the size it leaves, in KiB.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off\n!include FileFunc.nsh")
+string(CONFIGURE [[
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "EstimatedSize" "$0"]]
+    CPACK_NSIS_EXTRA_INSTALL_COMMANDS @ONLY)
+# CPack's uninstaller removes the game's key under the vendor's but leaves the vendor's, which the
+# installer made too.
+string(CONFIGURE [[
+  DeleteRegKey SHCTX "Software\@CPACK_PACKAGE_VENDOR@\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"
+  DeleteRegKey /ifempty SHCTX "Software\@CPACK_PACKAGE_VENDOR@"]]
+    CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS @ONLY)
+
+# Authenticode: with PLIMBS_SIGN the program and Qt's DLLs are signed in the staged folder before
+# either package is made, and makensis has the uninstaller and the installer signed as it writes
+# them. The certificate and key come from the files the environment names at packing time.
+option(PLIMBS_SIGN "Sign the Windows programs and DLLs (see cmake/Sign.cmake)" OFF)
+if(PLIMBS_SIGN)
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/SignStaged.cmake)
+    set(sign "\"${CMAKE_COMMAND}\" -DPE=%1 -P \"${PROJECT_SOURCE_DIR}/cmake/Sign.cmake\"")
+    string(APPEND CPACK_NSIS_DEFINES "\n!uninstfinalize '${sign}'\n!finalize '${sign}'")
+endif()
