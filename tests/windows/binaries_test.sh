@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The Windows build's programs and DLLs, read from their headers (pe.py): all 64-bit; the game and
+# the installer GUI programs, which open no console window; every DLL any of them imports either
+# shipped beside them or Windows' own: in a clean Wine prefix's system folder, or an API set
+# (api-ms-win-*, ext-ms-*), a name that Windows' loader maps to its own DLLs. When the
+# build was signed (script/windows leaves the certificate beside it), the game, the DLLs built with
+# it and the installer carry signatures that verify against that certificate.
+#   binaries_test.sh ZIP INSTALLER WORK_DIRECTORY
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/../../script/lib/game.sh"
+source "$here/wine.sh"
+
+zip=$1
+installer=$2
+work=$3
+if [ ! -f "$zip" ]; then
+    echo "no Windows build ($zip): script/windows makes one"
+    exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+unzip -q "$zip" -d unpacked
+folder=$(find unpacked -mindepth 1 -maxdepth 1 -type d)
+new_wine_prefix "$work/prefix"
+
+# Names in lower case, as Windows matches them.
+lower() { tr '[:upper:]' '[:lower:]'; }
+find "$folder" -type f -iname '*.dll' -printf '%f\n' | lower | sort -u >shipped.txt
+find "$(wine_system)" -maxdepth 1 -iname '*.dll' -printf '%f\n' | lower | sort -u >windows.txt
+mapfile -t binaries < <(find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort)
+"$here/pe.py" "${binaries[@]}" "$installer" >headers.jsonl
+
+failures=0
+fail() { echo "$*"; failures=$((failures + 1)); }
+while read -r line; do
+    file=$(jq -r .file <<<"$line")
+    name=$(basename "$file")
+    [ "$(jq .machine <<<"$line")" = $((0x8664)) ] || fail "$name is not an x86-64 file"
+    case "$name" in
+    *.exe) [ "$(jq .subsystem <<<"$line")" = 2 ] || fail "$name is no GUI program" ;;
+    esac
+    while read -r import; do
+        grep -qxF "$import" shipped.txt || grep -qxF "$import" windows.txt ||
+            [[ $import =~ ^(api|ext)-ms- ]] ||
+            fail "$name imports $import, which is neither shipped nor Windows' own"
+    done < <(jq -r '.imports[]' <<<"$line" | lower)
+done <headers.jsonl
+echo "${#binaries[@]} files of the zip and the installer: 64-bit; programs GUI; imports:" \
+    "$(jq -r '.imports[]' headers.jsonl | lower | sort -u | grep -cxFf shipped.txt) DLLs shipped," \
+    "$(jq -r '.imports[]' headers.jsonl | lower | sort -u | grep -vcxFf shipped.txt) Windows' own"
+
+certificate=$(dirname "$zip")/signing-certificate.pem
+if [ -f "$certificate" ]; then
+    signed=0
+    for file in "$folder"/*.exe "$folder"/Qt6*.dll "$folder"/*/*.dll "$installer"; do
+        sbverify --cert "$certificate" "$file" >/dev/null 2>&1 ||
+            fail "$(basename "$file")'s signature does not verify against $certificate"
+        signed=$((signed + 1))
+    done
+    # A file changed after signing no longer verifies.
+    cp "$(find "$folder" -maxdepth 1 -name '*.exe')" tampered.exe
+    printf 'x' | dd of=tampered.exe bs=1 seek=1024 conv=notrunc status=none
+    ! sbverify --cert "$certificate" tampered.exe >/dev/null 2>&1 ||
+        fail "a changed program still verifies"
+    echo "$signed files' signatures verify against $(basename "$certificate"); a changed one's does not"
+else
+    jq -e 'select(.signed)' headers.jsonl >/dev/null &&
+        fail "signatures in a build that left no certificate beside it"
+    echo "an unsigned build (no $(basename "$certificate")): no file carries a signature"
+fi
+[ "$failures" -eq 0 ]

@@ -1,0 +1,29 @@
+# A clean Wine prefix for the Windows build's tests, on the X display the test runs on; sourced
+# after script/lib/game.sh. Nothing reaches the user's menus (the menu builder is off), and Wine
+# asks for no Mono or Gecko download. Sets WINEPREFIX; the prefix's Wine server ends with the script.
+new_wine_prefix() {  # folder
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+    rm -rf "$WINEPREFIX"
+    # The picture tool, a Qt program of this machine, wants a runtime folder.
+    export XDG_RUNTIME_DIR=$WINEPREFIX.runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    at_exit "wineserver -k 2>/dev/null || true"
+    wineboot --init >/dev/null 2>&1
+    wineserver --wait
+}
+
+# The prefix's C: drive, and its own system folder, where Windows' DLLs lie.
+wine_drive() { echo "$WINEPREFIX/drive_c"; }
+wine_system() { echo "$WINEPREFIX/drive_c/windows/system32"; }
+
+# A registry key as Windows' own export format, decoded to UTF-8; fails when there is no such key.
+registry_key() {  # key file
+    wine reg export "$1" "$2.utf16" /y >/dev/null 2>&1 || return 1
+    iconv -f UTF-16 -t UTF-8 "$2.utf16" | tr -d '\r' >"$2"
+    rm "$2.utf16"
+}
+
+# A value of an exported key, as the export writes it: "text" or dword:hex.
+registry_value() {  # file name
+    sed -n "s/^\"$2\"=//p" "$1"
+}
