@@ -24,10 +24,40 @@ grouped() {
     sed -E 's/(.{4})/\1 /g; s/ $//'
 }
 
+# A file's size in megabytes, to one decimal.
+megabytes() {  # file
+    awk -v bytes="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", bytes / 1000000 }'
+}
+
+# The section on the Windows downloads, which lie at windows/: the newest version's installer and
+# zip among the files in WINDOWS_DIR, if any.
+windows_section() {  # windows_dir
+    local newest setup zip
+    newest=$(find "$1" -maxdepth 1 -name 'plimbs-clock-*-win64.zip' -printf '%f\n' | sort -V | tail -n 1)
+    [ -n "$newest" ] || return 0
+    zip=$1/$newest
+    setup=${zip%.zip}-setup.exe
+    cat <<WINDOWS
+<h2 id="windows">Windows 10 and 11</h2>
+<ul>
+<li><a href="windows/$(basename "$setup")">$(basename "$setup")</a> ($(megabytes "$setup")): the
+installer, for all accounts of the computer; the game is then in the Start menu, and leaves through
+Settings, Apps.</li>
+<li><a href="windows/$(basename "$zip")">$(basename "$zip")</a> ($(megabytes "$zip")): the same,
+as a folder to unpack anywhere and start from, plimbs-clock.exe; delete the folder to remove it.</li>
+</ul>
+<p>Both are signed by the developers. Until Windows knows their certificate well, SmartScreen may
+stop the installer with &ldquo;Windows protected your PC&rdquo;: choose <b>More info</b>, check that
+the publisher is The Plimb&rsquo;s Clock developers, then <b>Run anyway</b>. The files&rsquo;
+checksums are in <a href="windows/SHA256SUMS">SHA256SUMS</a>, signed with the key below.</p>
+WINDOWS
+}
+
 # Writes index.html and favicon.png into DIR: the page at the site's root, whose apt repository
-# lies at apt/, with its screenshots under apt/screenshots/.
-write_home_page() {  # dir game_deb keyring readme
-    local dir=$1 game=$2 keyring=$3 readme=$4 metainfo count i fingerprint
+# lies at apt/, with its screenshots under apt/screenshots/, and whose Windows downloads, the files
+# in WINDOWS_DIR, lie at windows/.
+write_home_page() {  # dir game_deb keyring readme windows_dir
+    local dir=$1 game=$2 keyring=$3 readme=$4 windows=$5 metainfo count i fingerprint
     metainfo=$(mktemp)
     dpkg-deb --fsys-tarfile "$game" | tar -xO ./usr/share/metainfo/org.example.PlimbsClock.metainfo.xml >"$metainfo"
     dpkg-deb --fsys-tarfile "$game" |
@@ -105,7 +135,10 @@ commands. They fetch the repository's keys and the apt source for your release w
 downloader, then install the game with its keyring package, which keeps those keys current. On
 another release they say so and change nothing.</p>
 <pre><code id="install-commands">$(install_commands "$readme" | html_text)</code></pre>
-<p>Updates come with the system's. The repository is signed with this key, which is also
+<p>Updates come with the system's.</p>
+$(windows_section "$windows")
+<h2 id="key">The developers' key</h2>
+<p>The repository and the Windows checksums are signed with this key, which is also
 <a href="apt/$KEYRING">here to download</a>:</p>
 INSTALL
         for fingerprint in $(fingerprints "$keyring"); do

@@ -5,7 +5,8 @@
 # killed at any of several points, with no stray files left once the next publish has run; and a
 # client reading the tree throughout never finds an index that InRelease names, or a package that
 # an index names, missing or with another hash. The indexes list the current and the previous
-# build only; the pool keeps what some index names.
+# build only; the pool keeps what some index names. Windows files go to windows/, the newest two
+# versions' with their checksums clear-signed; one changed under a published name is refused.
 #   publish_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
 set -eEuo pipefail
@@ -15,6 +16,7 @@ root=$(realpath "$1")
 packages=$(realpath "$2")
 work=$(realpath -m "$3")
 source "$root/script/lib/keyring.sh"
+source "$root/tests/support/windows_build.sh"
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     echo "skipped: the repository is published from Debian 12"
@@ -46,7 +48,10 @@ sqop extract-cert <archive.key >archive.cert
 publish() {  # key passphrase_file_or_empty deb...
     PLIMBS_ARCHIVE_KEY=$1 PLIMBS_ARCHIVE_KEY_PASSWORD=$2 "$root/script/publish" www "${@:3}"
 }
-publish archive.key passphrase "$deb" "$(update 1)" >/dev/null
+publish archive.key passphrase "$deb" "$(update 1)" $(stand_in_windows_build windows 3.0) >/dev/null
+sqop inline-verify archive.cert <www/windows/SHA256SUMS >sums.txt
+(cd www/windows && sha256sum --quiet -c ../../sums.txt)
+echo "windows/: $(awk '{print $2}' sums.txt | xargs), whose SHA256SUMS verifies with the key"
 
 # The served tree, the site with its home page and its apt repository, byte for byte: every path
 # with its type, link target and mode, and every file's hash.
@@ -72,6 +77,11 @@ refuse "a locked key with a wrong passphrase" archive.key wrong-passphrase "$deb
 refuse "a passphrase file that is not there" archive.key no-such-file "$deb"
 refuse "another key than the repository's" other.key "" "$deb"
 refuse "other bytes under a name in the pool" archive.key passphrase "$(update 1 rebuilt)"
+mkdir rebuilt && printf 'MZ another build' >rebuilt/plimbs-clock-3.0-win64-setup.exe
+refuse "other bytes under a published Windows name" archive.key passphrase \
+    rebuilt/plimbs-clock-3.0-win64-setup.exe
+echo "not a zip" >rebuilt/plimbs-clock-3.1-win64.zip
+refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip
 echo "every refusal left the tree as it was"
 
 # A client, as apt reads the tree: each suite's InRelease, then each index it names by its hash
@@ -98,6 +108,14 @@ poll() {  # stop_file report_file
                 fi
             done < <(sed -n '/^SHA256:$/,/^[^ ]/{/^ /p}' <<<"$content")
         done
+        content=$(cat www/windows/SHA256SUMS 2>/dev/null) || true
+        if ! grep -q '^-----END PGP SIGNATURE-----$' <<<"$content"; then
+            faults=$((faults + 1)); echo "windows/SHA256SUMS incomplete" >&2
+        fi
+        while read -r hash path; do
+            [ "$(sha256sum <"www/windows/$path" 2>/dev/null | cut -d' ' -f1)" = "$hash" ] ||
+                { faults=$((faults + 1)); echo "windows/$path: missing or other" >&2; }
+        done < <(grep -E '^[0-9a-f]{64}  ' <<<"$content")
         for file in apt/plimbs-clock-archive-keyring.pgp index.html; do
             [ -s "www/$file" ] || { faults=$((faults + 1)); echo "$file missing or empty" >&2; }
         done
@@ -147,11 +165,11 @@ for point in copy catalog signing; do
     done
 done
 
-# Publishes go on beside the client, two at a time as well.
-for _ in 1 2 3; do
+# Publishes go on beside the client, two at a time as well, with Windows builds.
+for round in 1 2 3; do
     first=$(update $((number + 1)))
     second=$(update $((number + 2)))
-    publish archive.key passphrase "$first" >/dev/null &
+    publish archive.key passphrase "$first" $(stand_in_windows_build windows "3.$round") >/dev/null &
     publish archive.key passphrase "$second" >/dev/null
     wait $!
     number=$((number + 2))
@@ -173,3 +191,9 @@ find www/apt/dists/ -path '*/binary-*/*' -type f -exec grep -h --binary-files=wi
 (cd www/apt && find pool -type f | sort) >pool.txt
 diff named.txt pool.txt
 echo "the index lists $listed; the pool holds the $(wc -l <pool.txt) files that some index names"
+sqop inline-verify archive.cert <www/windows/SHA256SUMS >sums.txt
+(cd www/windows && LC_ALL=C ls | grep -v '^SHA256SUMS$') >windows.txt
+awk '{print $2}' sums.txt | diff - windows.txt
+[ "$(xargs <windows.txt)" = "$(echo plimbs-clock-3.{2,3}-win64{-setup.exe,.zip})" ] ||
+    { echo "windows/ holds $(xargs <windows.txt)"; exit 1; }
+echo "windows/ holds the newest two versions' files, all that its signed SHA256SUMS names"

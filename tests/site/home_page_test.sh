@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Publishes the package with a throwaway key and checks the home page that comes with it: served on
-# 127.0.0.1 and opened in headless Chromium at 1280 x 800 and 360 x 740, light and dark (no
-# sideways scrolling, every image loaded, every link within the site answering, nothing fetched
-# from outside it, AA contrast; a screenshot of each); valid HTML by tidy; the key's fingerprint
-# on it that of the key that signed the repository; its install commands the README's; its icon
-# the game's.
+# Publishes the package and stand-ins of the Windows files with a throwaway key and checks the home
+# page that comes with it: served on 127.0.0.1 and opened in headless Chromium at 1280 x 800 and
+# 360 x 740, light and dark (no sideways scrolling, every image loaded, every link within the site
+# answering, the Windows downloads' included, nothing fetched from outside it, AA contrast; a
+# screenshot of each); valid HTML by tidy; the key's fingerprint on it that of the key that signed
+# the repository; its install commands the README's; its icon the game's.
 #   home_page_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
 set -euo pipefail
@@ -13,6 +13,7 @@ packages=$(realpath "$2")
 work=$(realpath -m "$3")
 source "$root/script/lib/keyring.sh"
 source "$root/tests/support/serve.sh"
+source "$root/tests/support/windows_build.sh"
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     echo "skipped: the site is published from Debian 12"
@@ -24,7 +25,8 @@ mkdir -p "$work/screenshots"
 cd "$work"
 deb=$(find "$packages" -maxdepth 1 -name 'plimbs-clock_*.deb' | head -n 1)
 sqop generate-key "Test archive <archive@test.invalid>" >archive.key
-PLIMBS_ARCHIVE_KEY=archive.key "$root/script/publish" www "$deb" >/dev/null
+PLIMBS_ARCHIVE_KEY=archive.key "$root/script/publish" www "$deb" \
+    $(stand_in_windows_build windows 3.0) >/dev/null
 page=www/index.html
 
 # tidy's status: 0 for neither warnings nor errors.
