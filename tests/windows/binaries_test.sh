@@ -13,23 +13,14 @@ source "$here/wine.sh"
 
 zip=$1
 installer=$2
-work=$3
-if [ ! -f "$zip" ]; then
-    echo "no Windows build ($zip): script/windows makes one"
-    exit 77
-fi
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-unzip -q "$zip" -d unpacked
-folder=$(find unpacked -mindepth 1 -maxdepth 1 -type d)
-new_wine_prefix "$work/prefix"
+unpack_windows_build "$zip" "$3"
+new_wine_prefix "$PWD/prefix"
 
 # Names in lower case, as Windows matches them.
 lower() { tr '[:upper:]' '[:lower:]'; }
-find "$folder" -type f -iname '*.dll' -printf '%f\n' | lower | sort -u >shipped.txt
+find "$PORTABLE" -type f -iname '*.dll' -printf '%f\n' | lower | sort -u >shipped.txt
 find "$(wine_system)" -maxdepth 1 -iname '*.dll' -printf '%f\n' | lower | sort -u >windows.txt
-mapfile -t binaries < <(find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort)
+mapfile -t binaries < <(find "$PORTABLE" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort)
 "$here/pe.py" "${binaries[@]}" "$installer" >headers.jsonl
 
 failures=0
@@ -54,13 +45,13 @@ echo "${#binaries[@]} files of the zip and the installer: 64-bit; programs GUI; 
 certificate=$(dirname "$zip")/signing-certificate.pem
 if [ -f "$certificate" ]; then
     signed=0
-    for file in "$folder"/*.exe "$folder"/Qt6*.dll "$folder"/*/*.dll "$installer"; do
+    for file in "$PORTABLE"/*.exe "$PORTABLE"/Qt6*.dll "$PORTABLE"/*/*.dll "$installer"; do
         sbverify --cert "$certificate" "$file" >/dev/null 2>&1 ||
             fail "$(basename "$file")'s signature does not verify against $certificate"
         signed=$((signed + 1))
     done
     # A file changed after signing no longer verifies.
-    cp "$(find "$folder" -maxdepth 1 -name '*.exe')" tampered.exe
+    cp "$(find "$PORTABLE" -maxdepth 1 -name '*.exe')" tampered.exe
     printf 'x' | dd of=tampered.exe bs=1 seek=1024 conv=notrunc status=none
     ! sbverify --cert "$certificate" tampered.exe >/dev/null 2>&1 ||
         fail "a changed program still verifies"

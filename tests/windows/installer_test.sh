@@ -14,18 +14,8 @@ zip=$2
 export PLIMBS_PICTURE=$3
 version=$4
 homepage=$5
-work=$6
-if [ ! -f "$installer" ]; then
-    echo "no Windows build ($installer): script/windows makes one"
-    exit 77
-fi
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-unzip -q "$zip" -d unpacked
-portable=$(find unpacked -mindepth 1 -maxdepth 1 -type d)
-
-new_wine_prefix "$work/prefix"
+unpack_windows_build "$zip" "$6"
+new_wine_prefix "$PWD/prefix"
 drive=$(wine_drive)
 folder="$drive/Program Files/Plimb's Clock"
 menu_folder="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Plimb's Clock"
@@ -46,7 +36,7 @@ install() {
 }
 same_files() {  # the installed folder holds the zip's files, byte for byte, and the uninstaller
     local differences
-    differences=$(diff -r "$portable" "$folder" 2>&1 | grep -vFx "Only in $folder: Uninstall.exe" ||
+    differences=$(diff -r "$PORTABLE" "$folder" 2>&1 | grep -vFx "Only in $folder: Uninstall.exe" ||
         true)
     [ -z "$differences" ] || { echo "$differences"; return 1; }
 }

@@ -1,3 +1,17 @@
+# Starts a test in a fresh WORK_DIRECTORY, the current folder from then on, with the zip unpacked
+# in it; sets PORTABLE to the unpacked folder. Without a Windows build, ends the test as skipped.
+unpack_windows_build() {  # zip work_directory
+    if [ ! -f "$1" ]; then
+        echo "no Windows build ($1): script/windows makes one"
+        exit 77
+    fi
+    rm -rf "$2"
+    mkdir -p "$2"
+    cd "$2"
+    unzip -q "$1" -d unpacked
+    PORTABLE=$PWD/$(find unpacked -mindepth 1 -maxdepth 1 -type d)
+}
+
 # A clean Wine prefix for the Windows build's tests, on the X display the test runs on; sourced
 # after script/lib/game.sh. Nothing reaches the user's menus (the menu builder is off), and Wine
 # asks for no Mono or Gecko download. Sets WINEPREFIX; the prefix's Wine server ends with the script.

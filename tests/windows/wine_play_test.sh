@@ -10,18 +10,9 @@ source "$here/wine.sh"
 
 zip=$1
 export PLIMBS_PICTURE=$2
-work=$3
-if [ ! -f "$zip" ]; then
-    echo "no Windows build ($zip): script/windows makes one"
-    exit 77
-fi
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-
-unzip -q "$zip" -d unpacked
-program=$(find unpacked -mindepth 2 -maxdepth 2 -name '*.exe')
-new_wine_prefix "$work/prefix"
+unpack_windows_build "$zip" "$3"
+program=$(find "$PORTABLE" -maxdepth 1 -name '*.exe')
+new_wine_prefix "$PWD/prefix"
 echo "unpacked $(basename "$zip"); playing $program under $(wine --version)"
 start_game wine "$program"
 play_through
