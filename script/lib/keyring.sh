@@ -6,11 +6,23 @@ primary_fingerprints() {
     awk -F: '$1 == "pub" {primary = 1; next} $1 == "fpr" && primary {print $10; primary = 0}' | sort
 }
 
+# gpg with a home folder of its own; what it says on stderr is shown only when it fails.
+home_gpg() {  # home argument...
+    local home=$1 status=0
+    shift
+    GNUPGHOME=$home gpg --batch "$@" 2>"$home/errors" || status=$?
+    if [ $status -ne 0 ]; then
+        echo "gpg $*: status $status" >&2
+        cat "$home/errors" >&2
+    fi
+    return $status
+}
+
 # The primary keys' fingerprints in an OpenPGP key file or keyring, one a line, sorted.
 fingerprints() {  # file
     local home
     home=$(mktemp -d)
-    GNUPGHOME=$home gpg --show-keys --with-colons "$1" 2>/dev/null | primary_fingerprints
+    home_gpg "$home" --show-keys --with-colons "$1" | primary_fingerprints
     rm -rf "$home"
 }
 
@@ -22,13 +34,13 @@ make_keyring() {  # output drop_fingerprints file...
     shift 2
     # gpg keeps its sockets in its home folder, whose path must stay short.
     home=$(mktemp -d)
-    GNUPGHOME=$home gpg --batch --quiet --import "$@" 2>/dev/null
+    home_gpg "$home" --quiet --import "$@"
     for fingerprint in $drop; do
-        GNUPGHOME=$home gpg --batch --yes --quiet --delete-keys "$fingerprint" 2>/dev/null
+        home_gpg "$home" --yes --quiet --delete-keys "$fingerprint"
     done
     : >"$output"
-    for fingerprint in $(GNUPGHOME=$home gpg --with-colons --list-keys 2>/dev/null | primary_fingerprints); do
-        GNUPGHOME=$home gpg --export "$fingerprint" >>"$output"
+    for fingerprint in $(home_gpg "$home" --with-colons --list-keys | primary_fingerprints); do
+        home_gpg "$home" --export "$fingerprint" >>"$output"
     done
     gpgconf --homedir "$home" --kill all 2>/dev/null || true
     rm -rf "$home"
