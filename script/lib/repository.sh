@@ -25,9 +25,11 @@ suite_of() {  # deb
         /usr/share/distro-info/debian.csv
 }
 
-# The packages given, newest version first, as dpkg orders versions.
-newest_first() {  # deb...
-    local sorted=() deb i
+# The newest COUNT of the packages given, newest version first, as dpkg orders versions. It takes
+# the count itself: a reader that stops early, as head does, would fail its writer in a pipeline.
+newest_first() {  # count deb...
+    local count=$1 sorted=() deb i
+    shift
     for deb in "$@"; do
         i=${#sorted[@]}
         while [ "$i" -gt 0 ] && dpkg --compare-versions "$(dpkg-deb -f "$deb" Version)" gt \
@@ -37,7 +39,7 @@ newest_first() {  # deb...
         done
         sorted[i]=$deb
     done
-    printf '%s\n' "${sorted[@]}"
+    printf '%s\n' "${sorted[@]:0:count}"
 }
 
 # What a suite's index lists: the kept versions of the game built for it, and of the keyring.
@@ -49,8 +51,8 @@ suite_packages() {  # repo suite
     for deb in "$1/$KEYRING_POOL"/*.deb; do
         if [ -e "$deb" ]; then keyring+=("$deb"); fi
     done
-    newest_first "${game[@]}" | head -n $KEPT_VERSIONS
-    if [ ${#keyring[@]} -gt 0 ]; then newest_first "${keyring[@]}" | head -n $KEPT_VERSIONS; fi
+    newest_first $KEPT_VERSIONS "${game[@]}"
+    if [ ${#keyring[@]} -gt 0 ]; then newest_first $KEPT_VERSIONS "${keyring[@]}"; fi
 }
 
 # The architectures of a suite's game packages.

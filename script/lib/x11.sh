@@ -26,7 +26,7 @@ game_window() {  # [not this window]
 
 # Whether the window is shown.
 window_shown() {  # window
-    xdotool search --onlyvisible --name "$GAME_TITLE" 2>/dev/null | grep -qx "$1"
+    grep -qx "$1" < <(xdotool search --onlyvisible --name "$GAME_TITLE" 2>/dev/null)
 }
 
 # The window the toolkit shows again after a swap, once it is mapped: waits for $1 to be visible.
