@@ -9,18 +9,15 @@ set -euo pipefail
 root=$(realpath "$1")
 work=$(realpath -m "$2")
 source "$root/script/lib/release-root.sh"
+source "$root/tests/support/needs.sh"
 
 case "$(. /etc/os-release && echo "$VERSION_CODENAME")" in
 bookworm) other=trixie ;;
 trixie) other=bookworm ;;
 *) echo "skipped: script/on runs the other supported release from Debian 12 or 13"; exit 77 ;;
 esac
-# A namespace's mounts are kept private, which a root that is no mount point, as in a plain
-# chroot, does not allow.
-if [ "$(id -u)" -ne 0 ] || ! awk '$5 == "/" {found = 1} END {exit !found}' /proc/self/mountinfo; then
-    echo "skipped: script/on needs root, and a root that is a mount point, not a plain chroot"
-    exit 77
-fi
+# script/on keeps its mounts private.
+needs_private_mounts
 rm -rf "$work"
 checkout=$work/checkout
 mkdir -p "$checkout/script/lib"

@@ -16,13 +16,15 @@ root=$(realpath "$1")
 packages=$(realpath "$2")
 work=$(realpath -m "$3")
 source "$root/script/lib/keyring.sh"
+source "$root/tests/support/needs.sh"
+source "$root/tests/support/step.sh"
 source "$root/tests/support/windows_build.sh"
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     echo "skipped: the repository is published from Debian 12"
     exit 77
 fi
-"$root/script/bootstrap" publish
+needs_installed publish site
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
@@ -51,7 +53,7 @@ publish() {  # key passphrase_file_or_empty deb...
 publish archive.key passphrase "$deb" "$(update 1)" $(stand_in_windows_build windows 3.0) >/dev/null
 sqop inline-verify archive.cert <www/windows/SHA256SUMS >sums.txt
 (cd www/windows && sha256sum --quiet -c ../../sums.txt)
-echo "windows/: $(awk '{print $2}' sums.txt | xargs), whose SHA256SUMS verifies with the key"
+step "windows/: $(awk '{print $2}' sums.txt | xargs), whose SHA256SUMS verifies with the key"
 
 # The served tree, the site with its home page and its apt repository, byte for byte: every path
 # with its type, link target and mode, and every file's hash.
@@ -69,7 +71,7 @@ refuse() {  # why key passphrase deb...: script/publish must refuse, and change 
     if publish "$@" >refused.log 2>&1; then echo "script/publish took $why"; exit 1; fi
     snapshot | diff before.txt - >/dev/null || { echo "refusing $why changed the tree"; exit 1; }
     [ -z "$(stray)" ] || { echo "refusing $why left $(stray)"; exit 1; }
-    echo "refused $why: $(cat refused.log)"
+    step "refused $why: $(cat refused.log)"
 }
 refuse "a public key" archive.cert "" "$deb"
 refuse "a locked key without its passphrase" archive.key "" "$deb"
@@ -82,7 +84,7 @@ refuse "other bytes under a published Windows name" archive.key passphrase \
     rebuilt/plimbs-clock-3.0-win64-setup.exe
 echo "not a zip" >rebuilt/plimbs-clock-3.1-win64.zip
 refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip
-echo "every refusal left the tree as it was"
+step "every refusal left the tree as it was"
 
 # A client, as apt reads the tree: each suite's InRelease, then each index it names by its hash
 # (the Release says Acquire-By-Hash), and each package the Packages indexes name; until told to
@@ -161,7 +163,7 @@ for point in copy catalog signing; do
         flock "$work" true
         snapshot | diff before.txt - >/dev/null || { echo "killed ($signal) at $point, it changed the tree"; exit 1; }
         if [ $signal = TERM ] && [ -n "$(stray)" ]; then echo "stopped at $point, it left $(stray)"; exit 1; fi
-        echo "killed ($signal) at $point: the tree as it was"
+        step "killed ($signal) at $point: the tree as it was"
     done
 done
 
@@ -178,7 +180,7 @@ done
 touch stop
 wait $poller
 read -r rounds faults <poll.txt
-echo "a client read the tree $rounds times during 6 killed and 6 whole publishes: $faults faults"
+step "a client read the tree $rounds times during 6 killed and 6 whole publishes: $faults faults"
 [ "$faults" -eq 0 ] || { sort poll.log | uniq -c | head; exit 1; }
 [ "$rounds" -ge 10 ]
 
@@ -190,10 +192,10 @@ find www/apt/dists/ -path '*/binary-*/*' -type f -exec grep -h --binary-files=wi
     '^Filename: ' {} + | cut -d' ' -f2 | sort -u >named.txt
 (cd www/apt && find pool -type f | sort) >pool.txt
 diff named.txt pool.txt
-echo "the index lists $listed; the pool holds the $(wc -l <pool.txt) files that some index names"
+step "the index lists $listed; the pool holds the $(wc -l <pool.txt) files that some index names"
 sqop inline-verify archive.cert <www/windows/SHA256SUMS >sums.txt
 (cd www/windows && LC_ALL=C ls | grep -v '^SHA256SUMS$') >windows.txt
 awk '{print $2}' sums.txt | diff - windows.txt
 [ "$(xargs <windows.txt)" = "$(echo plimbs-clock-3.{2,3}-win64{-setup.exe,.zip})" ] ||
     { echo "windows/ holds $(xargs <windows.txt)"; exit 1; }
-echo "windows/ holds the newest two versions' files, all that its signed SHA256SUMS names"
+step "windows/ holds the newest two versions' files, all that its signed SHA256SUMS names"

@@ -12,6 +12,7 @@ root=$(realpath "$1")
 packages=$(realpath "$2")
 work=$(realpath -m "$3")
 source "$root/script/lib/keyring.sh"
+source "$root/tests/support/needs.sh"
 source "$root/tests/support/serve.sh"
 source "$root/tests/support/windows_build.sh"
 
@@ -19,7 +20,7 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     echo "skipped: the site is published from Debian 12"
     exit 77
 fi
-"$root/script/bootstrap" publish busybox tidy libxml2-utils chromium chromium-driver python3-selenium
+needs_installed publish site
 rm -rf "$work"
 mkdir -p "$work/screenshots"
 cd "$work"
@@ -49,6 +50,9 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/icons/hicolor/64x64/apps/or
     cmp - www/favicon.png
 [ "$(text '//link[@rel="icon"]/@href')" = favicon.png ]
 echo "icon: the game's"
+# The way to install is at the top of the page.
+[ "$(text '//header/nav/a[1]/@href')" = "#install" ] && [ -n "$(text '//h2[@id="install"]')" ]
+echo "the header links the install section"
 
 serve_on_loopback "$work/www"
 trap 'kill $server 2>/dev/null || true' EXIT

@@ -2,7 +2,7 @@
 # in it; sets PORTABLE to the unpacked folder. Without a Windows build, ends the test as skipped.
 unpack_windows_build() {  # zip work_directory
     if [ ! -f "$1" ]; then
-        echo "no Windows build ($1): script/windows makes one"
+        echo "skipped: no Windows build ($1): script/windows makes one"
         exit 77
     fi
     rm -rf "$2"

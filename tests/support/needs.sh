@@ -1,0 +1,17 @@
+# Tests take what script/test installed before the suite started and install nothing themselves,
+# so that none takes apt's locks while others run: without what it needs, a test skips.
+readonly NEEDS_BOOTSTRAP=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../script/bootstrap")
+needs_installed() {  # purpose|package...
+    local missing
+    missing=$("$NEEDS_BOOTSTRAP" --missing "$@") ||
+        { echo "skipped: needs $missing, which script/test installs"; exit 77; }
+}
+
+# A test that keeps its mounts private in a namespace of its own needs root, and a root file system
+# that is a mount point, which a plain chroot's is not.
+needs_private_mounts() {
+    if [ "$(id -u)" -ne 0 ] || ! awk '$5 == "/" {found = 1} END {exit !found}' /proc/self/mountinfo; then
+        echo "skipped: needs root, and a root file system that is a mount point, not a plain chroot"
+        exit 77
+    fi
+}
