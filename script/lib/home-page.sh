@@ -29,11 +29,20 @@ megabytes() {  # file
     awk -v bytes="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", bytes / 1000000 }'
 }
 
+# The newest version's zip among the Windows files in WINDOWS_DIR, if any.
+newest_windows_zip() {  # windows_dir
+    find "$1" -maxdepth 1 -name 'plimbs-clock-*-win64.zip' -printf '%f\n' | sort -V | tail -n 1
+}
+
+has_windows() {  # windows_dir
+    [ -n "$(newest_windows_zip "$1")" ]
+}
+
 # The section on the Windows downloads, which lie at windows/: the newest version's installer and
 # zip among the files in WINDOWS_DIR, if any.
 windows_section() {  # windows_dir
     local newest setup zip
-    newest=$(find "$1" -maxdepth 1 -name 'plimbs-clock-*-win64.zip' -printf '%f\n' | sort -V | tail -n 1)
+    newest=$(newest_windows_zip "$1")
     [ -n "$newest" ] || return 0
     zip=$1/$newest
     setup=${zip%.zip}-setup.exe
@@ -46,10 +55,15 @@ Settings, Apps.</li>
 <li><a href="windows/$(basename "$zip")">$(basename "$zip")</a> ($(megabytes "$zip")): the same,
 as a folder to unpack anywhere and start from, plimbs-clock.exe; delete the folder to remove it.</li>
 </ul>
-<p>Both are signed by the developers. Until Windows knows their certificate well, SmartScreen may
-stop the installer with &ldquo;Windows protected your PC&rdquo;: choose <b>More info</b>, check that
-the publisher is The Plimb&rsquo;s Clock developers, then <b>Run anyway</b>. The files&rsquo;
-checksums are in <a href="windows/SHA256SUMS">SHA256SUMS</a>, signed with the key below.</p>
+<p>SmartScreen may stop the installer with &ldquo;Windows protected your PC&rdquo;: choose
+<b>More info</b> and check the publisher that Windows shows. Only if it is The Plimb&rsquo;s Clock
+developers, choose <b>Run anyway</b>; any other, or &ldquo;Unknown publisher&rdquo;, is not ours.</p>
+<p>The files&rsquo; SHA-256 checksums are in <a href="windows/SHA256SUMS">SHA256SUMS</a>, signed
+with the key below. In PowerShell, in the folder of the download,</p>
+<pre><code>Get-FileHash $(basename "$setup")</code></pre>
+<p>prints the installer&rsquo;s checksum (<code>certutil -hashfile FILE SHA256</code> does the same
+in a command prompt): it must be the one that SHA256SUMS gives for the file. With gpg, from Gpg4win
+on Windows, <code>gpgv --keyring ./$KEYRING SHA256SUMS</code> checks the signature.</p>
 WINDOWS
 }
 
@@ -89,6 +103,7 @@ header { background: var(--accent); color: #ffffff; padding: 1.5rem 1rem; }
 header > * { max-width: 58rem; margin: 0 auto; }
 header h1 { font-size: 2rem; }
 header p { margin-top: 0.25rem; color: #ffffff; }
+header nav a { color: #ffffff; font-weight: bold; margin-right: 1.5rem; }
 @media (prefers-color-scheme: dark) { header { background: #3c3c8c; } }
 main { max-width: 60rem; margin: 0 auto; padding: 1rem; }
 h2 { border-bottom: 2px solid var(--accent); padding-bottom: 0.2rem; }
@@ -98,7 +113,7 @@ figure { margin: 0; }
 .shots figure { flex: 1 1 16rem; max-width: 25rem; }
 .shots img { width: 100%; height: auto; border: 1px solid var(--muted); }
 figcaption { color: var(--muted); font-size: 0.95rem; }
-pre { background: var(--box); padding: 0.75rem; white-space: pre-wrap; overflow-wrap: anywhere; font-size: 0.9rem; }
+pre { background: var(--box); padding: 0.75rem; white-space: pre; overflow-x: auto; font-size: 0.9rem; }
 code { font-family: ui-monospace, monospace; }
 .fingerprint { background: var(--box); padding: 0.2rem 0.4rem; overflow-wrap: anywhere; }
 dt { font-weight: bold; }
@@ -110,6 +125,7 @@ footer { max-width: 60rem; margin: 0 auto; padding: 1rem; color: var(--muted); }
 <header>
 <h1>$name</h1>
 <p>$summary</p>
+<nav><a href="#install">Install on Debian</a>$(if has_windows "$windows"; then echo ' <a href="#windows">Windows</a>'; fi)</nav>
 </header>
 <main>
 HEAD
@@ -135,10 +151,12 @@ commands. They fetch the repository's keys and the apt source for your release w
 downloader, then install the game with its keyring package, which keeps those keys current. On
 another release they say so and change nothing.</p>
 <pre><code id="install-commands">$(install_commands "$readme" | html_text)</code></pre>
-<p>Updates come with the system's.</p>
+<p>Updates come with the system's. When you upgrade Debian to its next release, the keyring
+package moves the game's apt source along; the next <code>apt update</code> and
+<code>apt full-upgrade</code> bring the game's build for that release.</p>
 $(windows_section "$windows")
 <h2 id="key">The developers' key</h2>
-<p>The repository and the Windows checksums are signed with this key, which is also
+<p>The repository$(if has_windows "$windows"; then echo " and the Windows checksums are"; else echo " is"; fi) signed with this key, which is also
 <a href="apt/$KEYRING">here to download</a>:</p>
 INSTALL
         for fingerprint in $(fingerprints "$keyring"); do
@@ -160,9 +178,7 @@ KEYS
         cat <<FOOT
 </main>
 <footer>
-<p>$name is free software under the $(value /component/project_license) licence.
-<a href="$(value "/component/url[@type='vcs-browser']")">Source code</a> ·
-<a href="$(value "/component/url[@type='bugtracker']")">Report a bug</a></p>
+<p>$name is free software under the $(value /component/project_license) licence.</p>
 </footer>
 </body>
 </html>

@@ -1,7 +1,8 @@
 """Opens the published home page in headless Chromium at a desktop's and a phone's width, in the
-light and the dark colour scheme, and checks what a visitor gets: no sideways scrolling, every
-image loaded, every link within the site answering, no request leaving the site, and text of at
-least the accessibility guidelines' AA contrast. Saves a screenshot of each whole page.
+light and the dark colour scheme, and checks what a visitor gets: no sideways scrolling, commands
+kept whole on their lines (a block scrolls instead), every image loaded, every link within the
+site and answering, no request leaving the site, and text of at least the accessibility
+guidelines' AA contrast. Saves a screenshot of each whole page.
     HomePage.py SITE_URL SCREENSHOT_DIRECTORY
 Prints one line per view and exits 1 on any fault."""
 
@@ -65,6 +66,14 @@ def check(driver, site, width, height, scheme, screenshots):
     if driver.execute_script("return document.documentElement.scrollWidth"
                              " > document.documentElement.clientWidth"):
         faults.append("scrolls sideways")
+    # An inline element's boxes lie on as many rows as the lines it takes: a wrapped command
+    # takes two.
+    for block, lines, rows in driver.execute_script(
+            "return [...document.querySelectorAll('pre code')].map(c => [c.textContent.slice(0, 30),"
+            " c.textContent.replace(/\\n$/, '').split('\\n').length,"
+            " new Set([...c.getClientRects()].map(r => Math.round(r.top))).size])"):
+        if rows != lines:
+            faults.append("%d lines shown on %d: %s" % (lines, rows, block))
     for source in driver.execute_script(
             "return [...document.images].filter(i => !i.complete || i.naturalWidth == 0)"
             ".map(i => i.src)"):
@@ -76,7 +85,9 @@ def check(driver, site, width, height, scheme, screenshots):
             faults.append("request outside the site: " + name)
     links = driver.execute_script("return [...document.links].map(a => a.href)")
     for link in links:
-        if urlparse(link).netloc == origin and not answers(urljoin(site, link)):
+        if urlparse(link).netloc != origin:
+            faults.append("link outside the site, which it cannot vouch for: " + link)
+        elif not answers(urljoin(site, link)):
             faults.append("link does not answer: " + link)
     for element, contrast in driver.execute_script(CONTRASTS):
         if contrast < LEAST_CONTRAST:
