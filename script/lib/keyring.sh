@@ -60,15 +60,40 @@ keyring_version() {  # newest_version_or_empty
     fi
 }
 
-# The keyring package of a version, carrying the keyring where players' apt reads it, with the
-# game package's maintainer, home page and copyright. Its files are dated the version's day.
-make_keyring_package() {  # keyring version game_deb output_dir work_dir
-    local keyring=$1 version=$2 game=$3 out=$4 tree=$5/keyring-package doc epoch
+# The keyring package of a version, carrying the keyring where players' apt reads it and the
+# suites the repository serves, with the game package's maintainer, home page and copyright. Its
+# files are dated the version's day. When Debian is upgraded to another release, its script moves
+# the game's apt source to that release's suite where the repository serves one: Debian's upgrade
+# leaves other sources as they are, and the player would stay on the old release's build.
+make_keyring_package() {  # keyring suites_file version game_deb output_dir work_dir
+    local keyring=$1 suites=$2 version=$3 game=$4 out=$5 tree=$6/keyring-package doc epoch
     doc=$tree/usr/share/doc/$KEYRING_PACKAGE
     epoch=$(date -u -d "$(cut -d. -f1-3 <<<"$version" | tr . -)" +%s)
     rm -rf "$tree"
     mkdir -p "$tree/DEBIAN" "$tree/usr/share/keyrings" "$doc"
     install -m 644 "$keyring" "$tree$INSTALLED_KEYRING"
+    install -D -m 644 "$suites" "$tree$KEYRING_SUITES"
+    # base-files installs os-release anew with every release.
+    echo "interest-noawait /usr/lib/os-release" >"$tree/DEBIAN/triggers"
+    install -m 755 /dev/stdin "$tree/DEBIAN/postinst" <<POSTINST
+#!/bin/sh
+# Keeps the game's apt source at the suite of the release that the system runs.
+set -e
+sources=/etc/apt/sources.list.d/plimbs-clock.sources
+[ "\$1" = configure ] || [ "\$1" = triggered ] || exit 0
+[ -f "\$sources" ] || exit 0
+codename=\$(. /etc/os-release && echo "\$VERSION_CODENAME")
+current=\$(sed -n 's/^Suites: *//p' "\$sources")
+case "\$codename" in "\$current" | *[!a-z]* | "") exit 0 ;; esac
+if grep -qx "\$codename" $KEYRING_SUITES; then
+    sed -i "s/^Suites: .*/Suites: \$codename/" "\$sources"
+    echo "Plimb's Clock: the game's apt source now follows Debian \$codename, as the system does;"
+    echo "Plimb's Clock: 'apt update' and 'apt full-upgrade' bring the game's build for it."
+else
+    echo "Plimb's Clock: its repository has no build for Debian \$codename; the game's apt source"
+    echo "Plimb's Clock: stays at \$current, and the game at its build for that release."
+fi
+POSTINST
     dpkg-deb --fsys-tarfile "$game" | tar -xO ./usr/share/doc/plimbs-clock/copyright >"$doc/copyright"
     printf '%s (%s) unstable; urgency=medium\n\n  * %s\n\n -- %s  %s\n' \
         "$KEYRING_PACKAGE" "$version" "The archive's keys as of this day." \

@@ -10,6 +10,8 @@ readonly KEYRING=$KEYRING_PACKAGE.pgp
 # Where players' apt finds the keys: the package's file, which the install instructions put there
 # first.
 readonly INSTALLED_KEYRING=/usr/share/keyrings/$KEYRING
+# Where the keyring package lists the suites that the repository serves, one a line.
+readonly KEYRING_SUITES=/usr/share/$KEYRING_PACKAGE/suites
 # How many versions of each package an index lists: the current one and the one before.
 readonly KEPT_VERSIONS=2
 
