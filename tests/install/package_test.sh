@@ -10,6 +10,7 @@ root=$1
 expected=$2
 plain=$3
 work=$4
+source "$root/tests/support/step.sh"
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -27,6 +28,7 @@ export_source() {  # destination
 }
 
 "$root/script/package" "$work/normal" >"$work/normal.log"
+step "built the package"
 # One build differs from the normal one in everything that must not matter at once: the source's
 # place, its times, git, and the umask under which the source is laid out and built.
 (
@@ -38,9 +40,9 @@ export_source() {  # destination
 
 deb=$(find "$work/normal" -maxdepth 1 -name '*.deb')
 name=$(basename "$deb")
-echo "package: $name, $(stat -c %s "$deb") bytes"
+step "package: $name, $(stat -c %s "$deb") bytes"
 cmp "$deb" "$work/exported/$name"
-echo "exported, without git, under umask 077: the same bytes"
+step "exported, without git, under umask 077: the same bytes"
 
 [ "$(dpkg-deb -f "$deb" Section)" = games ]
 # Qt's Wayland plugin, by a name this release's archive knows, and the keyring of the game's apt
@@ -63,18 +65,18 @@ version=$plain+deb$number
 dpkg --compare-versions "$plain" lt "$version"
 dpkg --compare-versions "$plain+deb$((number - 1))" lt "$version"
 dpkg --compare-versions "$version" lt "$plain+deb$((number + 1))"
-echo "version: $version, after $plain and the build for Debian $((number - 1))," \
+step "version: $version, after $plain and the build for Debian $((number - 1))," \
     "before the build for Debian $((number + 1))"
 
 # Any tag fails, down to pedantic and informational ones.
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v "running with root privileges" >&2)
-echo "lintian: no tags"
+step "lintian: no tags"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||' >"$work/contents.txt"
 while IFS= read -r path; do
     grep -qx "$path" "$work/contents.txt" || { echo "missing from package: $path"; exit 1; }
 done <"$expected"
-echo "contents: every installed file is packaged"
+step "contents: every installed file is packaged"
 
 # Debian's flags alone decide the optimisation: every compilation's last -O is theirs.
 optimisation=$(dpkg-buildflags --get CXXFLAGS | tr ' ' '\n' | grep -- '^-O' | tail -n 1)
@@ -82,7 +84,7 @@ jq -r '.[].command' "$work/normal/compile_commands.json" | while IFS= read -r co
     last=$(tr ' ' '\n' <<<"$command" | grep -- '^-O' | tail -n 1)
     [ "$last" = "$optimisation" ] || { echo "compiled with $last, not $optimisation: $command"; exit 1; }
 done
-echo "optimisation: $optimisation, as dpkg-buildflags gives it"
+step "optimisation: $optimisation, as dpkg-buildflags gives it"
 
 dpkg-deb -x "$deb" "$work/extracted"
 executable=$work/extracted/$(grep /plimbs-clock\$ "$expected")
@@ -99,7 +101,7 @@ for tag in no-pie no-stackprotector no-relro no-bindnow; do
     if grep -qx "$tag" "$work/hardening.txt"; then echo "not hardened: $tag"; exit 1; fi
 done
 grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=[1-9]' "$work/normal/CMakeCache.txt"
-echo "hardening: PIE, stack protector, fortification, RELRO and bind-now"
+step "hardening: PIE, stack protector, fortification, RELRO and bind-now"
 if objcopy --dump-section .comment="$work/comment" "$executable" "$work/copy" 2>/dev/null &&
     [ -e "$work/comment" ]; then
     echo "a .comment section is left"
@@ -108,7 +110,7 @@ fi
 
 # Depends must name the package of every library the executable links, by the name this system
 # gives it (Debian 13 renamed several for its 64-bit time_t, libqt6core6 to libqt6core6t64).
-echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+step "Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{print $1}' | sort -u >"$work/depends.txt"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libraries=$(scanelf --quiet --format '%n#F' "$executable" | tr ',' ' ')
@@ -116,4 +118,4 @@ for library in $libraries; do
     package=$(dpkg-query --search "*/$multiarch/$library" | head -n 1 | cut -d: -f1)
     grep -qxF "$package" "$work/depends.txt" || { echo "Depends lacks $package, which has $library"; exit 1; }
 done
-echo "Depends: names the package of each of the $(wc -w <<<"$libraries") linked libraries"
+step "Depends: names the package of each of the $(wc -w <<<"$libraries") linked libraries"

@@ -4,11 +4,13 @@
 # as the README says (the archive's keys and the apt source for this release, then the game with
 # the keyring package), finding the game in the software centre's catalog before installing it,
 # and sees it start. Then the player keeps updating for years: the key's expiry is extended and
-# published before it runs out, and the client still takes updates once the first expiry is past;
-# a planned change to a new key, announced first, is followed too. apt must refuse a tampered
-# InRelease and a copy of the repository signed by another key.
+# published before it runs out, and the client still takes updates once the first expiry is past
+# (its clock moved there; it refuses the key as first published); a planned change to a new key,
+# announced first, is followed too. apt must refuse a tampered InRelease and a copy of the
+# repository signed by another key.
 #   repository_test.sh SOURCE_ROOT WORK_DIRECTORY CLIENT_RELEASE PACKAGE_DIRECTORY...
-# Without a package for the client's release among them, builds one with script/on.
+# The packages hold one for the client's release, and for Debian 13, which a Debian 12 client
+# upgrades to.
 # Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish or
 # make its client.
 set -eEuo pipefail
@@ -21,34 +23,24 @@ shift 3
 source "$root/script/lib/release-root.sh"
 source "$root/script/lib/repository.sh"
 source "$root/script/lib/keyring.sh"
+source "$root/tests/support/needs.sh"
 source "$root/script/lib/home-page.sh"
 source "$root/tests/support/serve.sh"
 client_root=$RELEASE_ROOTS/client-$release
 
-if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: the repository is published from Debian 12, and its client needs root"
+if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
+    echo "skipped: the repository is published from Debian 12"
     exit 77
 fi
-# The client's mounts are kept private, which a root that is no mount point, as in a plain chroot,
-# does not allow.
-if ! awk '$5 == "/" {found = 1} END {exit !found}' /proc/self/mountinfo; then
-    echo "skipped: the client needs a root that is a mount point, not a plain chroot"
-    exit 77
-fi
-"$root/script/bootstrap" publish debootstrap busybox libxml2-utils
+# The client's mounts are kept private.
+needs_private_mounts
+needs_installed publish site debootstrap
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
 # The kept client and its downloaded packages serve one run at a time.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
     rm -rf "$work"
     mkdir -p "$work/packages"
-    mapfile -t debs < <(find "$@" -maxdepth 1 -name 'plimbs-clock_*.deb' | sort)
-    for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
-    if [ ${#debs[@]} -eq 0 ] || [ "$(suite_of "$deb")" != "$release" ]; then
-        # script/on takes paths within the checkout.
-        "$root/script/on" "$release" package "$(realpath --relative-to="$root" "$work/packages")" \
-            >"$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
-    fi
-    if [ ${#debs[@]} -gt 0 ]; then cp "${debs[@]}" "$work/packages/"; fi
+    find "$@" -maxdepth 1 -name 'plimbs-clock_*.deb' -exec cp {} "$work/packages/" \;
     mkdir -p "$RELEASE_ROOTS"
     exec {lock}>"$client_root.lock"
     if ! flock --nonblock "$lock"; then
@@ -59,16 +51,22 @@ if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
         --fork --kill-child -- "$0" "$root" "$work" "$release"
 fi
 mapfile -t debs < <(find "$work/packages" -maxdepth 1 -name 'plimbs-clock_*.deb' | sort)
-for deb in "${debs[@]}"; do [ "$(suite_of "$deb")" = "$release" ] && break; done
-cd "$work"
-SECONDS=0
-step() {  # what was done
-    echo "[$(printf '%3d' $SECONDS) s] $*"
+package_for() {  # release: the path of its package among the debs
+    local deb
+    for deb in "${debs[@]}"; do
+        if [ "$(suite_of "$deb")" = "$1" ]; then echo "$deb"; return; fi
+    done
+    echo "no package for Debian $1 among $(basename -a "${debs[@]}" | xargs)" >&2
+    return 1
 }
+deb=$(package_for "$release")
+cd "$work"
+source "$root/tests/support/step.sh"
 mkdir -p www
 version=$(dpkg-deb -f "$deb" Version)
 
-serve_on_loopback "$work/www"
+# Over HTTPS, as the site is served, from a throwaway authority that the client trusts.
+serve_https_on_loopback "$work/www" "$work/https" "$work/authority.crt"
 
 # The client: a minimal Debian, laid over the kept one afresh for every run; the packages it
 # downloads are kept for the next.
@@ -81,8 +79,20 @@ rm -f "$archives"/plimbs-clock*.deb
 mount -t overlay overlay -o "lowerdir=$client_root,upperdir=upper,workdir=overlay" client
 mount_release_root client
 mount --bind "$archives" client/var/cache/apt/archives
-in_client() {  # shell command
-    in_release_root client /bin/sh -ec "$1"
+# The client's clock is moved past the key's expiry with libfaketime, not waited for: this
+# machine's library, bound into the client, serves every release's C library.
+faketime_library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+mkdir -p "client${faketime_library%/*}"
+mount --bind -o ro "${faketime_library%/*}" "client${faketime_library%/*}"
+clock=()
+in_client() {  # shell command, run at the client's time
+    in_release_root client env "${clock[@]}" /bin/sh -ec "$1"
+}
+installed() {  # package: its version on the client
+    in_client "dpkg-query -W -f '\${Version}' $1"
+}
+move_clock() {  # seconds ahead of the real time
+    clock=(LD_PRELOAD="$faketime_library" FAKETIME="+$1" FAKETIME_DONT_FAKE_MONOTONIC=1)
 }
 quietly() {  # shell command: its output is kept in client.log
     in_client "$1" >>client.log 2>&1
@@ -93,14 +103,15 @@ quietly "apt-get update && apt-get install -y --no-install-recommends appstream 
 step "client ready: a minimal Debian $release"
 
 # The archive's key, made with gpg as the README says, behind a passphrase, and short-lived: it
-# expires while the test runs. Another key, which no client may trust.
+# expires a day after it is made, where the client's clock is moved. Another key, which no client
+# may trust.
 # gpg keeps its sockets in its home folder, whose path must stay short.
 GNUPGHOME=$(mktemp -d)
 export GNUPGHOME
 trap 'rm -rf "$GNUPGHOME"' EXIT
 (umask 077 && head -c 24 /dev/urandom | base64 >passphrase)
 gpg_batch=(gpg --batch --quiet --pinentry-mode loopback --passphrase-file passphrase)
-lifetime=150
+lifetime=$((24 * 3600))
 "${gpg_batch[@]}" --quick-generate-key "Plimb's Clock test archive <archive@test.invalid>" \
     ed25519 sign "seconds=$lifetime" 2>/dev/null
 first_expiry=$(($(date +%s) + lifetime))
@@ -120,7 +131,7 @@ publish() {  # directory key [option...] -- [deb...]
     done
     shift
     [ "$key" != archive.key ] || password=(PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase)
-    env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" PLIMBS_ARCHIVE_KEY="$key" \
+    env "${clock[@]}" "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" PLIMBS_ARCHIVE_KEY="$key" \
         "$root/script/publish" "${options[@]}" "www/$directory" "$@" >>publish.log
 }
 # Later builds, as stable updates are versioned: the same package under a higher version.
@@ -173,17 +184,22 @@ grep -q "not for this system" other-release.log
 umount client/etc/os-release
 step "on another release, the README's commands said so and changed nothing"
 
+# A minimal Debian has no certificates for HTTPS; the README's commands install them, and with
+# them this test's authority.
+[ ! -e client/usr/sbin/update-ca-certificates ] || { echo "the client has ca-certificates already"; exit 1; }
+mkdir -p client/usr/local/share/ca-certificates
+cp authority.crt client/usr/local/share/ca-certificates/plimbs-clock-test.crt
 quietly "sh /root/install.sh"
 [ "$(fingerprints "client$INSTALLED_KEYRING")" = "$archive_fingerprint" ]
 [ "$(dpkg-query --admindir=client/var/lib/dpkg -S "$INSTALLED_KEYRING" | cut -d: -f1)" = "$KEYRING_PACKAGE" ]
-installed() {  # package: its version on the client
-    in_client "dpkg-query -W -f '\${Version}' $1"
-}
 [ "$(installed plimbs-clock)" = "$version" ]
 # Started on Qt's offscreen platform, the game runs until it is stopped.
-status=0
-in_client "QT_QPA_PLATFORM=offscreen timeout 3 /usr/games/plimbs-clock" >>client.log 2>&1 || status=$?
-[ $status -eq 124 ]
+game_starts() {
+    local status=0
+    in_client "QT_QPA_PLATFORM=offscreen timeout 3 /usr/games/plimbs-clock" >>client.log 2>&1 || status=$?
+    [ $status -eq 124 ]
+}
+game_starts
 step "the README's commands installed $version with $KEYRING_PACKAGE $(installed $KEYRING_PACKAGE), trusting the archive's key for its source; the game started"
 
 # The catalog that apt fetched for software centres names the package, with its icons.
@@ -205,20 +221,41 @@ upgrade() {  # what the client should have after it: the game's version and the 
 packages_index=www/good/apt/dists/$release/main/binary-amd64
 first_index=$(sha256sum "$packages_index/Packages" | cut -d' ' -f1)
 
-# The key's expiry extended before it runs out, and a publish: players take the renewed key with
-# their next update.
-"${gpg_batch[@]}" --quick-set-expire "$archive_fingerprint" 1d
+point_client_at() {  # directory of www
+    sed -i "s|^URIs: .*|URIs: $address/$1/apt/|" client/etc/apt/sources.list.d/plimbs-clock.sources
+}
+refused() {  # name: whether the client's apt refuses the repository it points at, its output kept
+    local status=0
+    in_client "apt-get update --error-on=any" >"refused-$1.log" 2>&1 || status=$?
+    [ $status -eq 100 ]
+}
+
+# The key's expiry extended before it runs out. A player who missed the publish that brought it
+# refuses what is signed after the first expiry: with the publisher's and the client's clocks an
+# hour past it, the client still trusts the key only as first published.
+"${gpg_batch[@]}" --quick-set-expire "$archive_fingerprint" 1y
 export_key
+past_first_expiry=$((first_expiry - $(date +%s) + 3600))
+move_clock $past_first_expiry
+[ "$(in_client 'date +%s')" -gt "$first_expiry" ]
+publish late archive.key -- "${debs[@]}"
+point_client_at late
+refused late || { echo "the client took what the key signed after it expired"; exit 1; }
+point_client_at good
+clock=()
+step "past the key's first expiry by the clocks, a client without the extension refused it"
+
+# Players who update in time take the renewed key with their next update.
 publish good archive.key -- "$(update 1)"
 # A client that fetched the InRelease just before may still ask for the index it names.
 [ -f "$packages_index/by-hash/SHA256/$first_index" ]
 upgrade "${version}u1" "$archive_fingerprint"
 step "extended the key, published ${version}u1 and $KEYRING_PACKAGE $(installed $KEYRING_PACKAGE): the client took both"
 
-sleep $((first_expiry - $(date +%s) + 2))
+move_clock $past_first_expiry
 publish good archive.key -- "$(update 2)"
 upgrade "${version}u2" "$archive_fingerprint"
-step "past the key's first expiry, published ${version}u2: the client took it"
+step "past the key's first expiry by the clocks, published ${version}u2: the client took it"
 
 # A change of keys: announced with the old key, which players' next update brings, then made.
 sqop generate-key "Plimb's Clock next archive key <next@test.invalid>" >next.key
@@ -230,11 +267,32 @@ publish good next.key --drop-key "$archive_fingerprint" -- "$(update 3)"
 upgrade "${version}u3" "$next_fingerprint"
 step "announced the next key, then signed ${version}u3 with it alone: the client followed"
 
+# Debian 12 upgraded as Debian's release notes tell: Debian's own source moved to Debian 13, then a
+# full upgrade, which leaves other sources as they are. The keyring package moves the game's
+# source along, so that the player's next update brings the build for Debian 13.
+if [ "$release" = bookworm ]; then
+    next=trixie
+    next_version=$(dpkg-deb -f "$(package_for $next)" Version)
+    sed -i "s/ $release / $next /" client/etc/apt/sources.list
+    upgrade_system() {
+        quietly "export DEBIAN_FRONTEND=noninteractive && apt-get update &&
+            apt-get full-upgrade -y -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold"
+    }
+    upgrade_system
+    [ "$(. client/etc/os-release && echo "$VERSION_CODENAME")" = $next ]
+    sources=client/etc/apt/sources.list.d/plimbs-clock.sources
+    [ "$(sed -n 's/^Suites: //p' $sources)" = $next ] ||
+        { echo "the game's source stayed at $(sed -n 's/^Suites: //p' $sources)"; exit 1; }
+    upgrade_system
+    [ "$(installed plimbs-clock)" = "$next_version" ] ||
+        { echo "after the upgrade the client has $(installed plimbs-clock), not $next_version"; exit 1; }
+    game_starts
+    step "upgraded to Debian $next, the client moved the game's source along and took $next_version, which started"
+fi
+
 # A copy whose InRelease was changed, and a copy signed by another key: apt must take neither.
 for copy in tampered other-key; do
-    sed -i "s|^URIs: .*|URIs: $address/$copy/apt/|" client/etc/apt/sources.list.d/plimbs-clock.sources
-    status=0
-    in_client "apt-get update" >"refused-$copy.log" 2>&1 || status=$?
-    [ $status -eq 100 ] || { echo "apt-get update took the $copy copy: status $status"; exit 1; }
+    point_client_at $copy
+    refused $copy || { echo "apt-get update took the $copy copy"; exit 1; }
 done
 step "apt refused the tampered copy and the copy signed by another key"
