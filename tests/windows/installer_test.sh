@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a clean prefix, silent as an administrator's script runs it:
 # it lays out the portable zip's files, a Start menu shortcut and an Apps entry; the installed game
-# starts and Quit ends it with status 0; installed again over itself it leaves one entry and its own
+# starts through the shortcut and Quit ends it with status 0; installed again over itself it leaves one entry and its own
 # files; the silent uninstall leaves the prefix's files and registry as they were before.
 #   installer_test.sh INSTALLER ZIP PICTURE_TOOL PROJECT_VERSION HOMEPAGE WORK_DIRECTORY
 set -euo pipefail
@@ -66,7 +66,8 @@ fi
 echo "installed: the zip's files, the Start menu shortcut, and the Apps entry (version $version," \
     "$kib KiB, the game's icon, the home page)"
 
-start_game wine "$folder/plimbs-clock.exe"
+# As a player starts it: through the Start menu's shortcut.
+start_game wine start /wait /unix "$menu_folder/Plimb's Clock.lnk"
 menu=$(game_window)
 screenshot "$menu" menu.png
 find_menu_buttons menu.png
