@@ -1,5 +1,6 @@
 #include "ReferenceMenu.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -14,7 +15,10 @@ std::unique_ptr<QDialog> MakeReferenceMenu()
     QFont font;
     font.setPointSize(20);
     dialog->setFont(font);
-    dialog->setWindowIcon(QIcon(":/images/GamePlimbsClockIcon14x14.png"));
+    QIcon icon(":/images/GamePlimbsClockIcon14x14.png");
+    for (const QString& name : QDir(":/images/icons").entryList(QDir::Files))
+        icon.addFile(":/images/icons/" + name);
+    dialog->setWindowIcon(icon);
     dialog->setStyleSheet("QDialog { \n"
                           "background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, "
                           "stop: 0  #8080ff, stop: 1 #ffffff);\n"

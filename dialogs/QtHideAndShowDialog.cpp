@@ -1,6 +1,7 @@
 #include "QtHideAndShowDialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -8,7 +9,22 @@
 
 namespace qelo {
 
+namespace {
+
+// Where the resources hold the game's icon at its larger sizes.
+constexpr auto LargerIcons = ":/images/icons";
+
+}  // namespace
+
 QtHideAndShowDialog::QtHideAndShowDialog(QWidget* parent) : QDialog(parent) {}
+
+void QtHideAndShowDialog::AddLargerIcons()
+{
+    QIcon icon = windowIcon();
+    for (const QString& path : QDir(LargerIcons).entryList(QDir::Files))
+        icon.addFile(QDir(LargerIcons).filePath(path));
+    setWindowIcon(icon);
+}
 
 void QtHideAndShowDialog::ShowChild(QtHideAndShowDialog* child, std::function<void()> on_close)
 {

@@ -23,6 +23,10 @@ signals:
     void close_me();
 
 protected:
+    // Adds the game's icon at every larger size it has to the window icon that the form set, so
+    // that window systems pick a sharp picture at any scale rather than enlarge the smallest.
+    void AddLargerIcons();
+
     // Escape closes the dialog through its close event, as the window's close button does,
     // instead of rejecting it (which would hide it without one). A held Escape closes it once:
     // its repeats do nothing, so they cannot close the dialog that shows in its place.

@@ -46,6 +46,7 @@ QtPlimbsClockMainDialog::QtPlimbsClockMainDialog(QWidget* parent)
     : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMainDialog)
 {
     ui->setupUi(this);
+    AddLargerIcons();
     KeepTextBlack(this);
     HoldBevelShades(ui->button_flip);
     HoldBevelShades(ui->button_scramble);

@@ -22,6 +22,7 @@ QtPlimbsClockMenuDialog::QtPlimbsClockMenuDialog(QWidget* parent)
     : QtHideAndShowDialog(parent), ui(new Ui::QtPlimbsClockMenuDialog)
 {
     ui->setupUi(this);
+    AddLargerIcons();
 }
 
 QtPlimbsClockMenuDialog::~QtPlimbsClockMenuDialog() { delete ui; }

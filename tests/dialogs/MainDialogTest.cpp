@@ -1,3 +1,4 @@
+#include "GameIcon.h"
 #include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockWidget.h"
 #include "Solver.h"
@@ -79,7 +80,7 @@ void MainDialogTest::formIsAsDesigned()
     QCOMPARE(dialog.windowTitle(), "Plimb's Clock");
     QCOMPARE(dialog.size(), QSize(400, 480));
     QCOMPARE(dialog.styleSheet(), QString(GameStyleSheet));
-    QCOMPARE(dialog.windowIcon().availableSizes(), QList<QSize>{QSize(14, 14)});
+    QCOMPARE(SortedSizes(dialog.windowIcon()), GameIconSizes);
     QVERIFY(game->clock && game->status && game->flip && game->scramble);
     QCOMPARE(game->flip->text(), "Flip");
     QCOMPARE(game->scramble->text(), "Scramble");

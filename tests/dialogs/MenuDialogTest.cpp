@@ -1,4 +1,5 @@
 #include "CloseAction.h"
+#include "GameIcon.h"
 #include "PlimbsClockVersion.h"
 #include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockMenuDialog.h"
@@ -106,7 +107,7 @@ void MenuDialogTest::formIsAsDesigned()
     QCOMPARE(menu.font().pointSize(), 20);
     QCOMPARE(menu.styleSheet(), QString(MenuStyleSheet));
     QVERIFY(!menu.windowIcon().isNull());
-    QCOMPARE(menu.windowIcon().availableSizes(), QList<QSize>{QSize(14, 14)});
+    QCOMPARE(SortedSizes(menu.windowIcon()), GameIconSizes);
 
     const auto* label = menu.findChild<QLabel*>("label");
     QVERIFY(label);
