@@ -25,12 +25,17 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A 64-bit installer for a 64-bit game, which also needs no 32-bit Windows layer to run. It keeps
-# no file's time, so the same source gives the same bytes. Apps shows the size it leaves, in KiB.
+# no file's time, so the same source gives the same bytes. Apps shows the size it leaves, in KiB,
+# and where it lies; CPack writes NoModify and NoRepair as strings, where Windows reads numbers.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off\n!include FileFunc.nsh")
 string(CONFIGURE [[
+  !define APPS_ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   IntFmt $0 "0x%08X" $0
-  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "EstimatedSize" "$0"]]
+  WriteRegDWORD SHCTX "${APPS_ENTRY}" "EstimatedSize" "$0"
+  WriteRegStr SHCTX "${APPS_ENTRY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD SHCTX "${APPS_ENTRY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${APPS_ENTRY}" "NoRepair" 1]]
     CPACK_NSIS_EXTRA_INSTALL_COMMANDS @ONLY)
 # CPack's uninstaller removes the game's key under the vendor's but leaves the vendor's, which the
 # installer made too.

@@ -45,8 +45,11 @@ install
 same_files || { echo "the installed files differ from the zip's"; exit 1; }
 [ -f "$menu_folder/Plimb's Clock.lnk" ] || { echo "no Start menu shortcut"; exit 1; }
 registry_key "$entry" entry.reg || { echo "no Apps entry"; exit 1; }
+# As Windows' own tools write them: NoModify and NoRepair as numbers; where the game lies.
 for check in "DisplayName=\"Plimb's Clock\"" "DisplayVersion=\"$version\"" \
-    "Publisher=\"The Plimb's Clock developers\"" "URLInfoAbout=\"$homepage\""; do
+    "Publisher=\"The Plimb's Clock developers\"" "URLInfoAbout=\"$homepage\"" \
+    "NoModify=dword:00000001" "NoRepair=dword:00000001" \
+    "InstallLocation=\"C:\\\\Program Files\\\\Plimb's Clock\""; do
     [ "$(registry_value entry.reg "${check%%=*}")" = "${check#*=}" ] ||
         { echo "Apps entry: ${check%%=*} is $(registry_value entry.reg "${check%%=*}")"; exit 1; }
 done
