@@ -16,8 +16,9 @@ add_custom_command(OUTPUT ${ico}
     DEPENDS ${small_icons} ${large_icon})
 
 set(PLIMBS_ICO ${ico})
-set(PLIMBS_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/plimbs-clock.manifest)
-string(REPLACE "." "," PLIMBS_FILE_VERSION "${PROJECT_VERSION}.0.0")
+set(PLIMBS_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/plimbs-clock.manifest)
+configure_file(plimbs-clock.manifest.in ${PLIMBS_MANIFEST} @ONLY)
+string(REPLACE "." "," PLIMBS_FILE_VERSION "${PLIMBS_WINDOWS_VERSION}")
 configure_file(plimbs-clock.rc.in plimbs-clock.rc @ONLY)
 target_sources(plimbs-clock PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/plimbs-clock.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/plimbs-clock.rc PROPERTIES

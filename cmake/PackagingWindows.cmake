@@ -28,6 +28,17 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # no file's time, so the same source gives the same bytes. Apps shows the size it leaves, in KiB,
 # and where it lies; CPack writes NoModify and NoRepair as strings, where Windows reads numbers.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off\n!include FileFunc.nsh")
+# The installer's and the uninstaller's version resources, which Explorer's Details tab shows.
+string(CONFIGURE [[
+VIProductVersion @PLIMBS_WINDOWS_VERSION@
+VIFileVersion @PLIMBS_WINDOWS_VERSION@
+VIAddVersionKey ProductName "@PLIMBS_TITLE@"
+VIAddVersionKey ProductVersion @PROJECT_VERSION@
+VIAddVersionKey FileVersion @PROJECT_VERSION@
+VIAddVersionKey FileDescription "@PLIMBS_TITLE@ @PROJECT_VERSION@ Setup"
+VIAddVersionKey CompanyName "@PLIMBS_VENDOR@"
+VIAddVersionKey LegalCopyright "Copyright (c) @PLIMBS_COPYRIGHT@"]] version_keys @ONLY)
+string(APPEND CPACK_NSIS_DEFINES "\n${version_keys}")
 string(CONFIGURE [[
   !define APPS_ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2

@@ -4,8 +4,11 @@
 # shipped beside them or Windows' own: in a clean Wine prefix's system folder, or an API set
 # (api-ms-win-*, ext-ms-*), a name that Windows' loader maps to its own DLLs. When the
 # build was signed (script/windows leaves the certificate beside it), the game, the DLLs built with
-# it and the installer carry signatures that verify against that certificate.
-#   binaries_test.sh ZIP INSTALLER WORK_DIRECTORY
+# it and the installer carry signatures that verify against that certificate. The game and the
+# installer carry the project's version in their version resources, and the game's manifest
+# declares it, per-monitor DPI awareness (without which Windows would stretch the game blurrily at
+# 125 % and up) and Windows 10 and 11.
+#   binaries_test.sh ZIP INSTALLER WINDOWS_VERSION WORK_DIRECTORY
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/../../script/lib/game.sh"
@@ -13,7 +16,8 @@ source "$here/wine.sh"
 
 zip=$1
 installer=$2
-unpack_windows_build "$zip" "$3"
+version=$3
+unpack_windows_build "$zip" "$4"
 new_wine_prefix "$PWD/prefix"
 
 # Names in lower case, as Windows matches them.
@@ -41,6 +45,26 @@ done <headers.jsonl
 echo "${#binaries[@]} files of the zip and the installer: 64-bit; programs GUI; imports:" \
     "$(jq -r '.imports[]' headers.jsonl | lower | sort -u | grep -cxFf shipped.txt) DLLs shipped," \
     "$(jq -r '.imports[]' headers.jsonl | lower | sort -u | grep -vcxFf shipped.txt) Windows' own"
+
+earlier=$failures
+for file in "$PORTABLE/plimbs-clock.exe" "$installer"; do
+    found=$(jq -r "select(.file == \"$file\") | .version" headers.jsonl)
+    [ "$found" = "$version" ] || fail "$(basename "$file") carries version $found, not $version"
+done
+jq -r "select(.file == \"$PORTABLE/plimbs-clock.exe\") | .manifest" headers.jsonl >manifest.xml
+manifest() {  # XPath by local names: its value in the game's manifest
+    xmllint --xpath "string($1)" manifest.xml 2>/dev/null
+}
+[ "$(manifest '//*[local-name()="assemblyIdentity"]/@version')" = "$version" ] ||
+    fail "the manifest names version $(manifest '//*[local-name()="assemblyIdentity"]/@version')"
+[ "$(manifest '//*[local-name()="dpiAwareness"]')" = PerMonitorV2 ] ||
+    fail "the manifest declares DPI awareness '$(manifest '//*[local-name()="dpiAwareness"]')'"
+windows_10='{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
+[ "$(manifest "//*[local-name()=\"supportedOS\"][@Id=\"$windows_10\"]/@Id")" = "$windows_10" ] ||
+    fail "the manifest names no Windows 10 and 11 among its systems"
+[ "$failures" -ne "$earlier" ] ||
+    echo "the game and the installer carry version $version; the game's manifest: that version," \
+        "per-monitor DPI awareness, Windows 10 and 11"
 
 certificate=$(dirname "$zip")/signing-certificate.pem
 if [ -f "$certificate" ]; then

@@ -3,7 +3,7 @@
 # it lays out the portable zip's files, a Start menu shortcut and an Apps entry; the installed game
 # starts through the shortcut and Quit ends it with status 0; installed again over itself it leaves one entry and its own
 # files; the silent uninstall leaves the prefix's files and registry as they were before.
-#   installer_test.sh INSTALLER ZIP PICTURE_TOOL PROJECT_VERSION HOMEPAGE WORK_DIRECTORY
+#   installer_test.sh INSTALLER ZIP PICTURE_TOOL PROJECT_VERSION WINDOWS_VERSION HOMEPAGE WORK_DIRECTORY
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/../../script/lib/x11.sh"
@@ -13,8 +13,9 @@ installer=$1
 zip=$2
 export PLIMBS_PICTURE=$3
 version=$4
-homepage=$5
-unpack_windows_build "$zip" "$6"
+windows_version=$5
+homepage=$6
+unpack_windows_build "$zip" "$7"
 new_wine_prefix "$PWD/prefix"
 drive=$(wine_drive)
 folder="$drive/Program Files/Plimb's Clock"
@@ -60,6 +61,10 @@ kib=$((16#${size#dword:}))
 actual=$(du -sk "$folder" | cut -f 1)
 [ $((kib * 10)) -ge $((actual * 9)) ] && [ $((kib * 10)) -le $((actual * 11)) ] ||
     { echo "Apps entry: EstimatedSize $kib KiB, the folder holds $actual KiB"; exit 1; }
+# The uninstaller's version resource, which Explorer shows, as the installer's.
+uninstaller_version=$("$here/pe.py" "$folder/Uninstall.exe" | jq -r .version)
+[ "$uninstaller_version" = "$windows_version" ] ||
+    { echo "the uninstaller carries version $uninstaller_version, not $windows_version"; exit 1; }
 certificate=$(dirname "$zip")/signing-certificate.pem
 if [ -f "$certificate" ]; then
     sbverify --cert "$certificate" "$folder/Uninstall.exe" >/dev/null 2>&1 ||

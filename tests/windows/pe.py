@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Reads the headers of Windows programs and DLLs (PE files) for the Windows build's tests:
    pe.py FILE...
-prints for each file one JSON line: {"file", "machine", "subsystem", "imports", "signed"}, where
-machine and subsystem are the header's numbers (0x8664 is x86-64; subsystem 2 is a GUI program, 3 a
-console one), imports the DLLs named in its import table, and signed whether it carries a
-certificate table (Authenticode)."""
+prints for each file one JSON line: {"file", "machine", "subsystem", "imports", "signed",
+"version", "manifest"}, where machine and subsystem are the header's numbers (0x8664 is x86-64;
+subsystem 2 is a GUI program, 3 a console one), imports the DLLs named in its import table, signed
+whether it carries a certificate table (Authenticode), version the file version of its version
+resource ("3.0.0.0", as Explorer's Details tab shows it) and manifest the text of its embedded
+manifest, each null where the file has none."""
 import json
 import struct
 import sys
@@ -25,6 +27,7 @@ def read_pe(path):
     subsystem = struct.unpack_from('<H', data, optional + 68)[0]
     directories = optional + 112
     import_rva, _ = struct.unpack_from('<II', data, directories + 8)
+    resource_rva, _ = struct.unpack_from('<II', data, directories + 2 * 8)
     _, certificate_size = struct.unpack_from('<II', data, directories + 4 * 8)
     table = optional + optional_size
     section_list = [struct.unpack_from('<IIII', data, table + 40 * i + 8) for i in range(sections)]
@@ -45,8 +48,33 @@ def read_pe(path):
             start = offset(name_rva)
             imports.append(data[start:data.index(b'\0', start)].decode('ascii'))
             entry += 20
+    def resource(kind):  # the bytes of the first resource of a type, or None
+        if not resource_rva:
+            return None
+        base = offset(resource_rva)
+        entry_offset = 0
+        for level in range(3):  # type, name, language: the first of each, the type's by its id
+            named, numbered = struct.unpack_from('<HH', data, base + entry_offset + 12)
+            entries = [struct.unpack_from('<II', data, base + entry_offset + 16 + 8 * i)
+                       for i in range(named + numbered)]
+            if level == 0:
+                entries = [entry for entry in entries if entry[0] == kind]
+            if not entries:
+                return None
+            entry_offset = entries[0][1] & 0x7FFFFFFF
+        data_rva, size = struct.unpack_from('<II', data, base + entry_offset)
+        return data[offset(data_rva):offset(data_rva) + size]
+
+    version = None
+    info = resource(16)  # RT_VERSION: VS_FIXEDFILEINFO begins with its signature
+    if info and b'\xbd\x04\xef\xfe' in info:
+        fixed = info.index(b'\xbd\x04\xef\xfe')
+        high, low = struct.unpack_from('<II', info, fixed + 8)
+        version = f'{high >> 16}.{high & 0xFFFF}.{low >> 16}.{low & 0xFFFF}'
+    manifest = resource(24)  # RT_MANIFEST
     return {'file': path, 'machine': machine, 'subsystem': subsystem, 'imports': imports,
-            'signed': certificate_size > 0}
+            'signed': certificate_size > 0, 'version': version,
+            'manifest': manifest.decode('utf-8') if manifest else None}
 
 
 for path in sys.argv[1:]:
