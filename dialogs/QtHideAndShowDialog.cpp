@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -20,10 +21,15 @@ QtHideAndShowDialog::QtHideAndShowDialog(QWidget* parent) : QDialog(parent) {}
 
 void QtHideAndShowDialog::AddLargerIcons()
 {
-    QIcon icon = windowIcon();
-    for (const QString& path : QDir(LargerIcons).entryList(QDir::Files))
-        icon.addFile(QDir(LargerIcons).filePath(path));
-    setWindowIcon(icon);
+    // Qt decodes each picture as it is added, 3 ms for them all, and a game dialog is made for
+    // every game: the application keeps the icon once made, for every window.
+    if (QGuiApplication::windowIcon().isNull()) {
+        QIcon icon = windowIcon();
+        for (const QString& path : QDir(LargerIcons).entryList(QDir::Files))
+            icon.addFile(QDir(LargerIcons).filePath(path));
+        QGuiApplication::setWindowIcon(icon);
+    }
+    setWindowIcon(QGuiApplication::windowIcon());
 }
 
 void QtHideAndShowDialog::ShowChild(QtHideAndShowDialog* child, std::function<void()> on_close)
