@@ -2,12 +2,12 @@
 # The Windows build's programs and DLLs, read from their headers (pe.py): all 64-bit; the game and
 # the installer GUI programs, which open no console window; every DLL any of them imports either
 # shipped beside them or Windows' own: in a clean Wine prefix's system folder, or an API set
-# (api-ms-win-*, ext-ms-*), a name that Windows' loader maps to its own DLLs. When the
-# build was signed (script/windows leaves the certificate beside it), the game, the DLLs built with
-# it and the installer carry signatures that verify against that certificate. The game and the
+# (api-ms-win-*, ext-ms-*), a name that Windows' loader maps to its own DLLs. The game and the
 # installer carry the project's version in their version resources, and the game's manifest
 # declares it, per-monitor DPI awareness (without which Windows would stretch the game blurrily at
-# 125 % and up) and Windows 10 and 11.
+# 125 % and up) and Windows 10 and 11. When the build was signed (script/windows leaves the
+# certificate beside it), the game, the DLLs built with it and the installer carry signatures that
+# verify against that certificate, and claim no time before it became valid.
 #   binaries_test.sh ZIP INSTALLER WINDOWS_VERSION WORK_DIRECTORY
 set -euo pipefail
 here=$(dirname "$0")
@@ -74,6 +74,11 @@ if [ -f "$certificate" ]; then
             fail "$(basename "$file")'s signature does not verify against $certificate"
         signed=$((signed + 1))
     done
+    # No signature claims a time before the certificate was valid.
+    valid_from=$(openssl x509 -in "$certificate" -noout -startdate -dateopt iso_8601)
+    valid_from=$(date -u -d "${valid_from#notBefore=}" +%s)
+    jq -e "select(.signed and .signed_at < $valid_from)" headers.jsonl >/dev/null &&
+        fail "signatures claim times before $(date -u -d "@$valid_from"), when the certificate became valid"
     # A file changed after signing no longer verifies.
     cp "$(find "$PORTABLE" -maxdepth 1 -name '*.exe')" tampered.exe
     printf 'x' | dd of=tampered.exe bs=1 seek=1024 conv=notrunc status=none

@@ -2,14 +2,20 @@
 """Reads the headers of Windows programs and DLLs (PE files) for the Windows build's tests:
    pe.py FILE...
 prints for each file one JSON line: {"file", "machine", "subsystem", "imports", "signed",
-"version", "manifest"}, where machine and subsystem are the header's numbers (0x8664 is x86-64;
+"signed_at", "version", "manifest"}, where machine and subsystem are the header's numbers (0x8664 is x86-64;
 subsystem 2 is a GUI program, 3 a console one), imports the DLLs named in its import table, signed
-whether it carries a certificate table (Authenticode), version the file version of its version
+whether it carries a certificate table (Authenticode), signed_at the signing time that its
+signature claims, in seconds since 1970, version the file version of its version
 resource ("3.0.0.0", as Explorer's Details tab shows it) and manifest the text of its embedded
 manifest, each null where the file has none."""
+import datetime
 import json
 import struct
 import sys
+
+# The signingTime attribute's object identifier (1.2.840.113549.1.9.5), DER-encoded: a SET holding
+# one UTCTime, YYMMDDHHMMSSZ, follows it.
+SIGNING_TIME = bytes.fromhex('06092a864886f70d010905')
 
 
 def read_pe(path):
@@ -28,7 +34,7 @@ def read_pe(path):
     directories = optional + 112
     import_rva, _ = struct.unpack_from('<II', data, directories + 8)
     resource_rva, _ = struct.unpack_from('<II', data, directories + 2 * 8)
-    _, certificate_size = struct.unpack_from('<II', data, directories + 4 * 8)
+    certificate_offset, certificate_size = struct.unpack_from('<II', data, directories + 4 * 8)
     table = optional + optional_size
     section_list = [struct.unpack_from('<IIII', data, table + 40 * i + 8) for i in range(sections)]
 
@@ -71,9 +77,17 @@ def read_pe(path):
         fixed = info.index(b'\xbd\x04\xef\xfe')
         high, low = struct.unpack_from('<II', info, fixed + 8)
         version = f'{high >> 16}.{high & 0xFFFF}.{low >> 16}.{low & 0xFFFF}'
+    signed_at = None
+    signature = data[certificate_offset:certificate_offset + certificate_size]
+    if SIGNING_TIME in signature:
+        at = signature.index(SIGNING_TIME) + len(SIGNING_TIME)
+        if signature[at] == 0x31 and signature[at + 2:at + 4] == b'\x17\x0d':
+            text = signature[at + 4:at + 17].decode('ascii')
+            moment = datetime.datetime.strptime(text, '%y%m%d%H%M%SZ')
+            signed_at = int(moment.replace(tzinfo=datetime.timezone.utc).timestamp())
     manifest = resource(24)  # RT_MANIFEST
     return {'file': path, 'machine': machine, 'subsystem': subsystem, 'imports': imports,
-            'signed': certificate_size > 0, 'version': version,
+            'signed': certificate_size > 0, 'signed_at': signed_at, 'version': version,
             'manifest': manifest.decode('utf-8') if manifest else None}
 
 
