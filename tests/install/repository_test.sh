@@ -252,10 +252,15 @@ publish good archive.key -- "$(update 1)"
 upgrade "${version}u1" "$archive_fingerprint"
 step "extended the key, published ${version}u1 and $KEYRING_PACKAGE $(installed $KEYRING_PACKAGE): the client took both"
 
+# Past the first expiry again, the client that took the extension takes what was refused before,
+# and later publishes.
 move_clock $past_first_expiry
+point_client_at late
+! refused late || { echo "with the extension, the client still refused what the key signed"; exit 1; }
+point_client_at good
 publish good archive.key -- "$(update 2)"
 upgrade "${version}u2" "$archive_fingerprint"
-step "past the key's first expiry by the clocks, published ${version}u2: the client took it"
+step "past the key's first expiry by the clocks, the client took what it refused before, and ${version}u2"
 
 # A change of keys: announced with the old key, which players' next update brings, then made.
 sqop generate-key "Plimb's Clock next archive key <next@test.invalid>" >next.key
