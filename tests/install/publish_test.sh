@@ -24,7 +24,7 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     echo "skipped: the repository is published from Debian 12"
     exit 77
 fi
-needs_installed publish site
+needs_installed publish
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
