@@ -1,7 +1,8 @@
 // Renders the game's images from the clock widget itself, so they always match what the game draws:
 //   plimbs-render-images ROOT
-// writes the menu picture and window icon under ROOT/resources/images and the desktop icons under
-// ROOT/data/icons/hicolor. Run it through script/images.
+// writes the menu picture and window icon under ROOT/resources/images, the desktop icons under
+// ROOT/data/icons/hicolor and the Windows installer's pictures under ROOT/data/windows. Run it
+// through script/images.
 
 #include "QtPlimbsClockWidget.h"
 
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTextStream>
 
 #include <algorithm>
@@ -23,9 +26,25 @@ constexpr int MinSupersampling = 4;
 
 constexpr int IconSizes[] = {16, 22, 32, 48, 64, 128, 256};
 
+// The installer's pictures, at the sizes its pages show them unscaled: the side of its first and
+// last pages, and the header of the others, where the face sits at the right on the page's white.
+constexpr QSize InstallerSide(164, 314);
+constexpr QSize InstallerHeader(150, 57);
+// The face on the side picture spans this much of its width, a little above the middle.
+constexpr double SideFace = 0.8;
+constexpr double SideFaceCentre = 0.4;
+// The header's face leaves this margin above, below and to the right.
+constexpr int HeaderMargin = 4;
+// The menu's gradient, from its top-left corner to its bottom-right one.
+constexpr QColor GradientStart(0x80, 0x80, 0xff);
+constexpr QColor GradientEnd(0xff, 0xff, 0xff);
+
+enum class Layout { Face, InstallerSide, InstallerHeader };
+
 struct Picture {
     QString path;  // relative to ROOT
     QSize size;
+    Layout layout = Layout::Face;
 };
 
 std::vector<Picture> Pictures()
@@ -39,6 +58,10 @@ std::vector<Picture> Pictures()
             {QString("data/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(PLIMBS_APP_ID),
              QSize(size, size)});
     }
+    // NSIS shows only BMP files, which have no transparency.
+    pictures.push_back({"data/windows/installer-side.bmp", InstallerSide, Layout::InstallerSide});
+    pictures.push_back(
+        {"data/windows/installer-header.bmp", InstallerHeader, Layout::InstallerHeader});
     return pictures;
 }
 
@@ -56,6 +79,35 @@ QImage RenderFace(QSize size)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+// The face on the menu's gradient, or at the right of a white header, without transparency.
+QImage RenderInstallerPicture(QSize size, Layout layout)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QRect face;
+    if (layout == Layout::InstallerSide) {
+        QLinearGradient gradient(QPointF(0, 0), QPointF(size.width(), size.height()));
+        gradient.setColorAt(0, GradientStart);
+        gradient.setColorAt(1, GradientEnd);
+        painter.fillRect(picture.rect(), gradient);
+        const int side = qRound(size.width() * SideFace);
+        face = QRect(0, 0, side, side);
+        face.moveCenter(QPoint(size.width() / 2, qRound(size.height() * SideFaceCentre)));
+    } else {
+        picture.fill(Qt::white);
+        const int side = size.height() - 2 * HeaderMargin;
+        face = QRect(size.width() - HeaderMargin - side, HeaderMargin, side, side);
+    }
+    painter.drawImage(face.topLeft(), RenderFace(face.size()));
+    return picture;
+}
+
+QImage Render(const Picture& picture)
+{
+    if (picture.layout == Layout::Face) return RenderFace(picture.size);
+    return RenderInstallerPicture(picture.size, picture.layout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +123,7 @@ int main(int argc, char** argv)
     for (const Picture& picture : Pictures()) {
         const QString path = root.filePath(picture.path);
         if (!root.mkpath(QFileInfo(picture.path).path()) ||
-            !RenderFace(picture.size).save(path, "PNG")) {
+            !Render(picture).save(path)) {
             err << "cannot write " << path << '\n';
             return 1;
         }

@@ -18,6 +18,6 @@ while IFS= read -r fresh; do
     echo "$path: $differing pixels differ"
     [ "$differing" = 0 ] || exit 1
     count=$((count + 1))
-done < <(find "$work" -name '*.png' | sort)
-[ "$count" -eq 9 ]
+done < <(find "$work" -name '*.png' -o -name '*.bmp' | sort)
+[ "$count" -eq 11 ]
 echo "$count images match; run script/images after changing the drawing"
