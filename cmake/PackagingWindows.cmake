@@ -24,10 +24,24 @@ set(CPACK_NSIS_CONTACT "${PLIMBS_MAINTAINER}")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The installer in the game's look, from the pictures that script/images renders; the version at
+# the foot of every page where NSIS puts its own name; the game started from the last page.
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${PROJECT_SOURCE_DIR}/data/windows/installer-side.bmp)
+set(CPACK_NSIS_MUI_HEADERIMAGE ${PROJECT_SOURCE_DIR}/data/windows/installer-header.bmp)
+set(CPACK_NSIS_WELCOME_TITLE "Welcome to ${PLIMBS_TITLE} ${PROJECT_VERSION}")
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN ${PLIMBS_PACKAGE_NAME}.exe)
 # A 64-bit installer for a 64-bit game, which also needs no 32-bit Windows layer to run. It keeps
 # no file's time, so the same source gives the same bytes. Apps shows the size it leaves, in KiB,
 # and where it lies; CPack writes NoModify and NoRepair as strings, where Windows reads numbers.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off\n!include FileFunc.nsh")
+# The first page says what is installed, without NSIS's stock words on system files; the header's
+# picture goes to the right, where the page's white is. CPack's own branding variable adds a /TRIM
+# option, which makensis takes on Windows only.
+string(CONFIGURE [[
+BrandingText "@PLIMBS_TITLE@ @PROJECT_VERSION@"
+!define MUI_WELCOMEPAGE_TEXT "This installs @PLIMBS_TITLE@ @PROJECT_VERSION@, a @PLIMBS_SYNOPSIS@, for every account on this computer.$\r$\n$\r$\nClick Next to continue."
+!define MUI_HEADERIMAGE_RIGHT]] pages @ONLY)
+string(APPEND CPACK_NSIS_DEFINES "\n${pages}")
 # The installer's and the uninstaller's version resources, which Explorer's Details tab shows.
 string(CONFIGURE [[
 VIProductVersion @PLIMBS_WINDOWS_VERSION@
@@ -54,6 +68,26 @@ string(CONFIGURE [[
   DeleteRegKey SHCTX "Software\@CPACK_PACKAGE_VENDOR@\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"
   DeleteRegKey /ifempty SHCTX "Software\@CPACK_PACKAGE_VENDOR@"]]
     CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS @ONLY)
+
+# CPack's script asks whether to uninstall "the old version" before installing "the new one"; a
+# copy of CMake's own script, made here and found first, names both versions.
+set(nsis_templates ${PROJECT_BINARY_DIR}/cpack-templates)
+set(CPACK_MODULE_PATH ${nsis_templates})
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in template)
+set(question [[
+  MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \
+  "@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?" \]])
+set(versioned_question [[
+  ReadRegStr $1 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "DisplayVersion"
+  MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \
+  "@CPACK_NSIS_PACKAGE_NAME@ $1 is installed.$\n$\nDo you want to uninstall version $1 before installing version @CPACK_PACKAGE_VERSION@?" \]])
+string(FIND "${template}" "${question}" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "CMake's NSIS script no longer asks the upgrade question that "
+        "cmake/PackagingWindows.cmake words anew: see ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
+endif()
+string(REPLACE "${question}" "${versioned_question}" template "${template}")
+file(WRITE ${nsis_templates}/NSIS.template.in "${template}")
 
 # Authenticode: with PLIMBS_SIGN the program and Qt's DLLs are signed in the staged folder before
 # either package is made, and makensis has the uninstaller and the installer signed as it writes
