@@ -2,12 +2,14 @@
 """Reads the headers of Windows programs and DLLs (PE files) for the Windows build's tests:
    pe.py FILE...
 prints for each file one JSON line: {"file", "machine", "subsystem", "imports", "signed",
-"signed_at", "version", "manifest"}, where machine and subsystem are the header's numbers (0x8664 is x86-64;
+"signed_at", "time_stamp", "version", "manifest"}, where machine and subsystem are the header's numbers (0x8664 is x86-64;
 subsystem 2 is a GUI program, 3 a console one), imports the DLLs named in its import table, signed
 whether it carries a certificate table (Authenticode), signed_at the signing time that its
-signature claims, in seconds since 1970, version the file version of its version
+signature claims, in seconds since 1970, time_stamp the RFC 3161 time-stamp token that a
+time-stamping authority countersigned it with (DER, in base64), version the file version of its version
 resource ("3.0.0.0", as Explorer's Details tab shows it) and manifest the text of its embedded
 manifest, each null where the file has none."""
+import base64
 import datetime
 import json
 import struct
@@ -16,6 +18,19 @@ import sys
 # The signingTime attribute's object identifier (1.2.840.113549.1.9.5), DER-encoded: a SET holding
 # one UTCTime, YYMMDDHHMMSSZ, follows it.
 SIGNING_TIME = bytes.fromhex('06092a864886f70d010905')
+# Authenticode's attribute for an RFC 3161 time stamp (1.3.6.1.4.1.311.3.3.1), DER-encoded: a SET
+# holding the token follows it.
+TIME_STAMP = bytes.fromhex('060a2b060104018237030301')
+
+
+def der_value(data, at):
+    """Where the value of the DER element at AT begins and ends."""
+    length = data[at + 1]
+    start = at + 2
+    if length & 0x80:
+        start += length & 0x7F
+        length = int.from_bytes(data[at + 2:start], 'big')
+    return start, start + length
 
 
 def read_pe(path):
@@ -85,9 +100,17 @@ def read_pe(path):
             text = signature[at + 4:at + 17].decode('ascii')
             moment = datetime.datetime.strptime(text, '%y%m%d%H%M%SZ')
             signed_at = int(moment.replace(tzinfo=datetime.timezone.utc).timestamp())
+    time_stamp = None
+    if TIME_STAMP in signature:
+        at = signature.index(TIME_STAMP) + len(TIME_STAMP)
+        if signature[at] == 0x31:
+            token_at = der_value(signature, at)[0]
+            token = signature[token_at:der_value(signature, token_at)[1]]
+            time_stamp = base64.b64encode(token).decode('ascii')
     manifest = resource(24)  # RT_MANIFEST
     return {'file': path, 'machine': machine, 'subsystem': subsystem, 'imports': imports,
-            'signed': certificate_size > 0, 'signed_at': signed_at, 'version': version,
+            'signed': certificate_size > 0, 'signed_at': signed_at,
+            'time_stamp': time_stamp, 'version': version,
             'manifest': manifest.decode('utf-8') if manifest else None}
 
 
