@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The real executable under a window manager, as on an X11 desktop: its windows carry the name of
-# its desktop entry, the menu comes back where the window manager moved it after each game, and
+# its desktop entry and its icon at every size the game has, the menu comes back where the window
+# manager moved it after each game, and
 # Escape held down in a game (with the X server's own key repeat) closes the game alone.
 #   desktop_test.sh EXECUTABLE PICTURE_TOOL DESKTOP_ENTRY WORK_DIRECTORY
 set -euo pipefail
-source "$(dirname "$0")/../../script/lib/x11.sh"
+here=$(realpath "$(dirname "$0")")
+source "$here/../../script/lib/x11.sh"
+source "$here/../support/needs.sh"
+needs_installed python3-xlib
 
 game=$1
 export PLIMBS_PICTURE=$2
@@ -24,6 +28,12 @@ xdotool search --classname "^$name\$" | grep -qx "$menu"
 xdotool search --class "^$name\$" | grep -qx "$menu"
 grep -qx "StartupWMClass=$name" "$entry"
 echo "the menu's class is $name, as the desktop entry's name and its StartupWMClass"
+# Task bars and window managers pick the size they draw at their scale: each is the game's own,
+# none a small one blown up.
+sizes=$(/usr/bin/python3 "$here/../support/window_icon_sizes.py" "$menu" | jq -c 'map(.[0]) | sort')
+[ "$sizes" = "[14,16,22,32,48,64,128,256]" ] ||
+    { echo "the menu's window icon comes at the sizes $sizes"; exit 1; }
+echo "the menu's window icon comes at the sizes $sizes"
 
 position() {  # window
     eval "$(xdotool getwindowgeometry --shell "$1")"
