@@ -5,11 +5,21 @@
 
 #include <cstdlib>
 
+#ifdef Q_OS_WASM
+#include <emscripten.h>
+#endif
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     qelo::vexo::QtPlimbsClockMenuDialog menu;
     menu.show();
+#ifdef Q_OS_WASM
+    // In a page the event loop never returns: the program ends with its last window, and the page
+    // learns of it from the runtime's exit.
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed,
+                     [] { emscripten_force_exit(EXIT_SUCCESS); });
+#endif
     const int status = QApplication::exec();
     // The game keeps nothing to save, and exec() has already emitted aboutToQuit; the compositor
     // frees what the connection held.

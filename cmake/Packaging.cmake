@@ -18,9 +18,4 @@ else()
     include(cmake/PackagingDebian.cmake)
 endif()
 
-# The time of everything in the package, SOURCE_DATE_EPOCH, unless the builder sets it: the day of
-# the newest release, as Debian takes it from the newest changelog entry. script/package and
-# script/windows build and pack with it, so the same source gives the same bytes, from a git
-# checkout or not.
-file(WRITE ${PROJECT_BINARY_DIR}/source-date-epoch "${newest_epoch}\n")
 include(CPack)

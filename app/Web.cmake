@@ -1,0 +1,28 @@
+# The game in a page: the program's JavaScript and WebAssembly, Qt's loader, and a page of the
+# game's own in place of Qt's sample, with the game's icons and the licences, installed into one
+# folder that a web server serves as it is (script/web). Small rather than fast: loading is most of
+# a player's wait.
+target_link_options(plimbs-clock PRIVATE -Oz -sDYNAMIC_EXECUTION=0)
+# The page sets the scale the windows are drawn at through the environment, which Qt's loader fills.
+set_target_properties(plimbs-clock PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV)
+set(web ${PROJECT_SOURCE_DIR}/data/web)
+set(icons ${PROJECT_SOURCE_DIR}/data/icons/hicolor)
+set(destination ${PLIMBS_PACKAGE_NAME}-${PROJECT_VERSION}-web)
+install(FILES $<TARGET_FILE:plimbs-clock> $<TARGET_FILE_DIR:plimbs-clock>/${PLIMBS_PACKAGE_NAME}.wasm
+    $<TARGET_FILE_DIR:plimbs-clock>/qtloader.js ${web}/play.js DESTINATION ${destination})
+install(FILES ${icons}/64x64/apps/${PLIMBS_APP_ID}.png DESTINATION ${destination}
+    RENAME favicon.png)
+install(FILES ${icons}/128x128/apps/${PLIMBS_APP_ID}.png DESTINATION ${destination}
+    RENAME icon.png)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${destination} RENAME LICENSE.txt)
+install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION ${destination}/licenses)
+# The page names the size of the WebAssembly it loads, which its progress bar counts towards: the
+# bytes a server may send compressed arrive as these.
+install(CODE "
+    file(SIZE \"$<TARGET_FILE_DIR:plimbs-clock>/${PLIMBS_PACKAGE_NAME}.wasm\" PLIMBS_WASM_SIZE)
+    set(PLIMBS_TITLE \"${PLIMBS_TITLE}\")
+    set(PLIMBS_SUMMARY \"${PLIMBS_SUMMARY}\")
+    set(PLIMBS_VERSION \"${PROJECT_VERSION}\")
+    set(PLIMBS_PROGRAM \"${PLIMBS_PACKAGE_NAME}\")
+    configure_file(\"${web}/index.html.in\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/index.html\" @ONLY)")
