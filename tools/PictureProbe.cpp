@@ -34,6 +34,9 @@ constexpr QRgb FrontBody = qRgb(127, 127, 196);
 constexpr int LeastGameBody = 290;
 // Darker than this in grey is ink: text, outlines and hands.
 constexpr int InkGrey = 64;
+// The dialogs' gradient runs from blue to white, blue always the stronger; buttons' faces are grey
+// or white. A pixel this much bluer than red is the gradient.
+constexpr int GradientTint = 24;
 // Rows of ink closer than this belong to one line of text or one picture.
 constexpr int InkGap = 5;
 // Windows' styles mark the button that has the keyboard with a dotted frame: single pixels of ink
@@ -219,8 +222,9 @@ int Game(const QStringList& args)
     return 0;
 }
 
-// The About box's buttons are its last run of ink rows: two labels, OK and Show Details, whose
-// widest gap between columns of ink lies between the buttons. OK is the shorter label.
+// The About box's buttons are its last run of ink rows: two labels, OK and Show Details. The gap
+// between the buttons shows the dialog's blue gradient between their grey or white faces; where
+// the buttons touch, it is the widest gap between columns of ink. OK is the shorter label.
 int About(const QStringList& args)
 {
     if (args.size() != 1) Fail("usage: about FILE", 2);
@@ -243,16 +247,30 @@ int About(const QStringList& args)
     for (int x = 0; x <= last_x; ++x) {
         if (ink_in(x, x, top, bottom)) columns.push_back(x);
     }
-    std::size_t split = 0;  // the last column of ink before the widest gap
+    if (columns.size() < 2) Fail("no buttons in " + args.at(0));
+    const int middle = (top + bottom) / 2;
+    const auto shows_gradient = [&](int x0, int x1) {
+        for (int x = x0 + 1; x < x1; ++x) {
+            const QRgb pixel = image.pixel(x, middle);
+            if (qBlue(pixel) - qRed(pixel) > GradientTint) return true;
+        }
+        return false;
+    };
+    std::size_t split = 0;  // the last column of ink before the gap between the buttons
     for (std::size_t i = 1; i < columns.size(); ++i) {
         if (columns[i] - columns[i - 1] > columns[split + 1] - columns[split]) split = i - 1;
     }
-    if (columns.size() < 2) Fail("no buttons in " + args.at(0));
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        if (shows_gradient(columns[i - 1], columns[i])) {
+            split = i - 1;
+            break;
+        }
+    }
     const int left = columns[split] - columns.front();
     const int right = columns.back() - columns[split + 1];
     const int x = left < right ? (columns.front() + columns[split]) / 2
                                : (columns[split + 1] + columns.back()) / 2;
-    PrintPoint("ABOUT_OK", QPoint(x, (top + bottom) / 2));
+    PrintPoint("ABOUT_OK", QPoint(x, middle));
     return 0;
 }
 
