@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The game's page itself, served from 127.0.0.1 and opened in headless Chromium: valid HTML; every
+# request it makes goes to the site it came from; its progress bar counts the program's bytes up to
+# all of them; the game has the keyboard at once, so Escape on the menu ends it without a first
+# click, and the page says so and starts it again on request; in a browser without WebAssembly the
+# page says what the game needs instead.
+#   page_test.sh SITE WORK_DIRECTORY
+set -euo pipefail
+here=$(realpath "$(dirname "$0")")
+source "$here/../support/needs.sh"
+source "$here/../support/serve.sh"
+source "$here/web.sh"
+
+site=$1
+if [ ! -f "$site/index.html" ]; then
+    echo "skipped: no web build ($site): script/web makes one"
+    exit 77
+fi
+needs_installed chromium chromium-driver python3-selenium busybox jq tidy
+rm -rf "$2"
+mkdir -p "$2"
+cd "$2"
+# tidy's status: 0 for neither warnings nor errors.
+tidy -q -errors "$site/index.html"
+echo "HTML: tidy finds nothing"
+serve_on_loopback "$site"
+at_exit "kill $server 2>/dev/null || true"
+
+start_page "$address/" 1280 800 1 stay
+game_window >/dev/null
+requests=$(browser eval "performance.getEntriesByType('resource').map(entry => entry.name)")
+echo "the page made $(jq length <<<"$requests") requests"
+jq -e --arg site "$address/" 'length > 0 and all(.[]; startswith($site))' <<<"$requests" \
+    >/dev/null || { echo "requests outside the site: $requests"; exit 1; }
+progress=$(browser eval "[document.getElementById('progress').value,
+    document.getElementById('progress').max, document.documentElement.dataset.wasmSize]")
+echo "the progress bar counted $(jq -r '"\(.[0]) of \(.[1])"' <<<"$progress") bytes"
+[ "$(jq '.[0] == .[1] and .[1] > 0' <<<"$progress")" = true ] &&
+    [ "$(jq -r '.[2]' <<<"$progress")" = "$(stat -c %s "$site/plimbs-clock.wasm")" ] ||
+    { echo "the progress bar did not count the program's bytes"; exit 1; }
+
+# The page's state, once it is STATE: waits up to 10 s.
+page_becomes() {  # state
+    for _ in $(seq 100); do
+        [ "$(browser eval "document.body.dataset.state")" = "\"$1\"" ] && return 0
+        sleep 0.1
+    done
+    echo "the page did not become $1 but $(browser eval "document.body.dataset.state")"
+    return 1
+}
+shown() {  # element id: whether it shows
+    browser eval "getComputedStyle(document.getElementById('$1')).display !== 'none'"
+}
+press_key Escape
+page_becomes ended
+[ "$(shown ended)" = true ] || { echo "the game ended without the page saying so"; exit 1; }
+echo "Escape, with no click before it, ended the game; the page says so"
+browser eval "document.getElementById('again').click()" >/dev/null
+page_becomes playing
+game_window >/dev/null
+fetched=$(browser eval "performance.getEntriesByType('resource').filter(entry =>
+    entry.name.endsWith('.wasm')).length")
+[ "$fetched" = 1 ] || { echo "played again, the program was fetched $fetched times"; exit 1; }
+echo "Play again started the game anew from the program fetched once"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+
+start_page "$address/" 1280 800 1 stay --no-webassembly
+page_becomes unsupported
+[ "$(shown unsupported)" = true ] || { echo "without WebAssembly the page says nothing"; exit 1; }
+echo "without WebAssembly the page says that the game needs it"
