@@ -68,10 +68,10 @@ WINDOWS
 }
 
 # Writes index.html and favicon.png into DIR: the page at the site's root, whose apt repository
-# lies at apt/, with its screenshots under apt/screenshots/, and whose Windows downloads, the files
-# in WINDOWS_DIR, lie at windows/.
-write_home_page() {  # dir game_deb keyring readme windows_dir
-    local dir=$1 game=$2 keyring=$3 readme=$4 windows=$5 metainfo count i fingerprint
+# lies at apt/, with its screenshots under apt/screenshots/, whose Windows downloads, the files in
+# WINDOWS_DIR, lie at windows/, and, when PLAYABLE is not empty, whose game's page lies at play/.
+write_home_page() {  # dir game_deb keyring readme windows_dir [playable]
+    local dir=$1 game=$2 keyring=$3 readme=$4 windows=$5 playable=${6:-} metainfo count i fingerprint
     metainfo=$(mktemp)
     dpkg-deb --fsys-tarfile "$game" | tar -xO ./usr/share/metainfo/org.example.PlimbsClock.metainfo.xml >"$metainfo"
     dpkg-deb --fsys-tarfile "$game" |
@@ -125,7 +125,7 @@ footer { max-width: 60rem; margin: 0 auto; padding: 1rem; color: var(--muted); }
 <header>
 <h1>$name</h1>
 <p>$summary</p>
-<nav><a href="#install">Install on Debian</a>$(if has_windows "$windows"; then echo ' <a href="#windows">Windows</a>'; fi)</nav>
+<nav>$(if [ -n "$playable" ]; then echo '<a href="play/">Play in your browser</a> '; fi)<a href="#install">Install on Debian</a>$(if has_windows "$windows"; then echo ' <a href="#windows">Windows</a>'; fi)</nav>
 </header>
 <main>
 HEAD
@@ -144,6 +144,14 @@ HEAD
                 "alt=\"$(value "$shot/caption")\"><figcaption>$(value "$shot/caption")</figcaption></figure>"
         done
         echo '</div>'
+        if [ -n "$playable" ]; then
+            cat <<'PLAY'
+<h2 id="play">Play in your browser</h2>
+<p><a href="play/">Play it here</a>, in any current browser on a computer, a tablet or a phone:
+nothing to install, and nothing is kept. On a touch screen, tap a dial to turn its wheel clockwise
+and hold it for half a second to turn it the other way.</p>
+PLAY
+        fi
         cat <<INSTALL
 <h2 id="install">Install on Debian 12 or 13</h2>
 <p>As root (<code>su -</code>, or <code>sudo -i</code> where sudo is installed), paste these

@@ -6,7 +6,8 @@
 # client reading the tree throughout never finds an index that InRelease names, or a package that
 # an index names, missing or with another hash. The indexes list the current and the previous
 # build only; the pool keeps what some index names. Windows files go to windows/, the newest two
-# versions' with their checksums clear-signed; one changed under a published name is refused.
+# versions' with their checksums clear-signed; one changed under a published name is refused, and so
+# is a web build without its program or with a link in it.
 #   publish_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
 set -eEuo pipefail
@@ -18,6 +19,7 @@ work=$(realpath -m "$3")
 source "$root/script/lib/keyring.sh"
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/step.sh"
+source "$root/tests/support/web_build.sh"
 source "$root/tests/support/windows_build.sh"
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
@@ -84,6 +86,12 @@ refuse "other bytes under a published Windows name" archive.key passphrase \
     rebuilt/plimbs-clock-3.0-win64-setup.exe
 echo "not a zip" >rebuilt/plimbs-clock-3.1-win64.zip
 refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip
+web=$(stand_in_web_build rebuilt/partial 3.1)
+rm "$web/plimbs-clock.wasm"
+refuse "a web build without its program" archive.key passphrase "$web"
+web=$(stand_in_web_build rebuilt/linked 3.1)
+ln -s /etc "$web/more"
+refuse "a web build that links outside itself" archive.key passphrase "$web"
 step "every refusal left the tree as it was"
 
 # A client, as apt reads the tree: each suite's InRelease, then each index it names by its hash

@@ -1,0 +1,12 @@
+# A stand-in for what script/web makes, for tests of publishing that need no web build: a folder
+# with the files the page loads, whose bytes name the version. Sourced.
+
+# Makes it under DIR and prints its path.
+stand_in_web_build() {  # dir version
+    local folder=$1/plimbs-clock-$2-web file
+    mkdir -p "$folder"
+    for file in index.html play.js plimbs-clock.js plimbs-clock.wasm qtloader.js; do
+        echo "the game $2: $file" >"$folder/$file"
+    done
+    echo "$folder"
+}
