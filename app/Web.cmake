@@ -1,10 +1,15 @@
 # The game in a page: the program's JavaScript and WebAssembly, Qt's loader, and a page of the
 # game's own in place of Qt's sample, with the game's icons and the licences, installed into one
-# folder that a web server serves as it is (script/web). Small rather than fast: loading is most of
-# a player's wait.
-target_link_options(plimbs-clock PRIVATE -Oz -sDYNAMIC_EXECUTION=0)
-# The page sets the scale the windows are drawn at through the environment, which Qt's loader fills.
-set_target_properties(plimbs-clock PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV)
+# folder that a web server serves as it is (script/web). Small rather than fast (-Oz): loading is
+# most of a player's wait.
+# The page allows no code made at run time, so none is generated; it sets the scale the windows are
+# drawn at through the environment, which Qt's loader fills. The start-up benchmark's reference is
+# linked the same way.
+function(plimbs_web_program target)
+    target_link_options(${target} PRIVATE -Oz -sDYNAMIC_EXECUTION=0)
+    set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV)
+endfunction()
+plimbs_web_program(plimbs-clock)
 set(web ${PROJECT_SOURCE_DIR}/data/web)
 set(icons ${PROJECT_SOURCE_DIR}/data/icons/hicolor)
 set(destination ${PLIMBS_PACKAGE_NAME}-${PROJECT_VERSION}-web)
