@@ -66,16 +66,13 @@ let program = null;
 async function start() {
     show('loading');
     try {
-        const instance = await qtLoad({
+        await qtLoad({
             qt: {
                 module: program,
                 entryFunction: window[`${page.program.replace(/\W/g, '_')}_entry`],
                 containerElements: [screenElement],
                 environment: { QT_SCALE_FACTOR: String(scaleFactor()) },
-                onLoaded: () => {
-                    show('playing');
-                    screenElement.querySelector('[tabindex]')?.focus();
-                },
+                onLoaded: () => show('playing'),
                 onExit: () => {
                     screenElement.replaceChildren();
                     show('ended');
@@ -83,10 +80,8 @@ async function start() {
                 },
             },
         });
-        return instance;
     } catch (error) {
         fail(String(error.message ?? error));
-        return null;
     }
 }
 
