@@ -207,17 +207,20 @@ int Game(const QStringList& args)
 {
     if (args.size() != 1) Fail("usage: game FILE", 2);
     const QImage image = Load(args.at(0));
-    const auto body = Bounds(image, image.rect(), [](QRgb pixel) { return pixel == FrontBody; });
-    if (!body || body->width() < LeastGameBody) Fail("no game's front face in " + args.at(0));
-    const int side = body->width();
-    const int below = body->top() + side + 4;
+    const auto found = Bounds(image, image.rect(), [](QRgb pixel) { return pixel == FrontBody; });
+    if (!found || found->width() < LeastGameBody) Fail("no game's front face in " + args.at(0));
+    // The disc is as tall as it is wide, up from its lowest row: a scaled page's status line above
+    // it can blend a stray pixel of the body's colour.
+    const int side = found->width();
+    const QRect body(found->left(), found->bottom() - side + 1, side, side);
+    const int below = body.top() + side + 4;
     const QRect corner(0, below, image.width() / 3, image.height() - below);
     const auto flip = Bounds(image, corner & image.rect(), IsInk);
     if (!flip) Fail("no Flip button in " + args.at(0));
-    PrintPoint("GAME_TOP_LEFT_DIAL", body->topLeft() + QPoint(side / 4, side / 4));
+    PrintPoint("GAME_TOP_LEFT_DIAL", body.topLeft() + QPoint(side / 4, side / 4));
     const int peg = qRound(side * PegCrossing);
-    PrintPoint("GAME_TOP_LEFT_PEG", body->topLeft() + QPoint(peg, peg));
-    PrintPoint("GAME_BODY_TOP", body->topLeft() + QPoint(side / 2, side / 20));
+    PrintPoint("GAME_TOP_LEFT_PEG", body.topLeft() + QPoint(peg, peg));
+    PrintPoint("GAME_BODY_TOP", body.topLeft() + QPoint(side / 2, side / 20));
     PrintPoint("GAME_FLIP", flip->center());
     return 0;
 }
