@@ -2,12 +2,10 @@
 # game's own in place of Qt's sample, with the game's icons and the licences, installed into one
 # folder that a web server serves as it is (script/web). Small rather than fast (-Oz): loading is
 # most of a player's wait.
-# The page allows no code made at run time, so none is generated; it sets the scale the windows are
-# drawn at through the environment, which Qt's loader fills. The start-up benchmark's reference is
-# linked the same way.
+# The page allows no code made at run time, so none is generated. The start-up benchmark's
+# reference is linked the same way.
 function(plimbs_web_program target)
     target_link_options(${target} PRIVATE -Oz -sDYNAMIC_EXECUTION=0)
-    set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV)
 endfunction()
 plimbs_web_program(plimbs-clock)
 set(web ${PROJECT_SOURCE_DIR}/data/web)

@@ -8,8 +8,9 @@
 const page = document.documentElement.dataset;
 const screenElement = document.getElementById('screen');
 
-// The widest of the game's windows, in CSS pixels at scale 1, and the margin kept beside it.
-const GAME_WIDTH = 400;
+// The widest of the game's windows with its frame, in CSS pixels at scale 1, and the margin kept
+// beside it on a narrow screen.
+const GAME_WIDTH = 408;
 const MARGIN = 8;
 // A touch held this long without moving is a press of the right button.
 const LONG_PRESS_MS = 500;
@@ -55,15 +56,22 @@ async function fetchProgram() {
     return WebAssembly.compile(bytes);
 }
 
-// Qt draws at the screen's device pixel ratio; a scale below 1 makes the windows fit a narrow
-// screen and keeps them sharp, and Qt maps every touch through the same scale.
-function scaleFactor() {
-    return Math.min(1, (window.innerWidth - 2 * MARGIN) / GAME_WIDTH);
+// A screen narrower than the game's windows shows Qt's screen larger than itself and scaled down to
+// fit: the browser maps every touch and click back through the same scale. (Qt's own scale factor
+// below 1 maps them off by the window's distance from the screen's corner, in Qt 6.8.)
+function fitScreen() {
+    const scale = Math.min(1, window.innerWidth / (GAME_WIDTH + 2 * MARGIN));
+    Object.assign(screenElement.style, {
+        right: 'auto', bottom: 'auto', transformOrigin: '0 0',
+        width: `${window.innerWidth / scale}px`, height: `${window.innerHeight / scale}px`,
+        transform: scale < 1 ? `scale(${scale})` : '',
+    });
 }
 
 let program = null;
 
 async function start() {
+    fitScreen();
     show('loading');
     try {
         await qtLoad({
@@ -71,7 +79,6 @@ async function start() {
                 module: program,
                 entryFunction: window[`${page.program.replace(/\W/g, '_')}_entry`],
                 containerElements: [screenElement],
-                environment: { QT_SCALE_FACTOR: String(scaleFactor()) },
                 onLoaded: () => show('playing'),
                 onExit: () => {
                     screenElement.replaceChildren();

@@ -2,8 +2,8 @@
 # The game's page in headless Chromium, served from 127.0.0.1, played as the X11, Wayland and Wine
 # builds are (tests/e2e/play.sh) at device pixel ratio RATIO, Quit ending in the page's message;
 # then on a phone's 360 px wide touch screen: the windows fit it without sideways scrolling, a tap
-# is a left click where it lands, and a long press turns a wheel the other way, as the right
-# button does.
+# is a left click where it lands, even on a peg, and a long press turns a wheel the other way, as
+# the right button does.
 #   play_test.sh SITE PICTURE_TOOL RATIO WORK_DIRECTORY
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -59,3 +59,9 @@ back=$(changed_around phone-game.png phone-tapped.png "${GAME_TOP_LEFT_DIAL[@]}"
 echo "around the top-left dial: a long press changed $pressed pixels, a tap after it left $back"
 [ "$pressed" -gt 20 ] && [ "$back" -eq 0 ] ||
     { echo "a long press is not the tap's opposite turn"; exit 1; }
+# A peg is the smallest target: a tap that lands off by a few pixels misses it.
+touch_at "$game" "${GAME_TOP_LEFT_PEG[@]}" 100
+screenshot "$game" phone-pushed.png
+pushed=$(changed_around phone-tapped.png phone-pushed.png "${GAME_TOP_LEFT_PEG[@]}")
+echo "a tap on the top-left peg changed $pushed pixels around it"
+[ "$pushed" -gt 20 ] || { echo "a tap on the top-left peg did not push it"; exit 1; }
