@@ -85,8 +85,16 @@ faketime_library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 mkdir -p "client${faketime_library%/*}"
 mount --bind -o ro "${faketime_library%/*}" "client${faketime_library%/*}"
 clock=()
+# libfaketime 0.9.10 shares its clock through a semaphore that the first process it loads into
+# makes, and that process's forks remove as they exit (its clean-up runs in each): after a bash
+# subshell, the commands that follow must make it again, and now and then fail to start
+# ("sem_open failed"). So a first shell only makes it and waits for the command, whose own
+# subshells then never remove it.
+at_clock() {  # command...: run at the moved clock's time
+    env "${clock[@]}" /bin/sh -c '"$0" "$@"' "$@"
+}
 in_client() {  # shell command, run at the client's time
-    in_release_root client env "${clock[@]}" /bin/sh -ec "$1"
+    in_release_root client env "${clock[@]}" /bin/sh -c '/bin/sh -ec "$0"' "$1"
 }
 installed() {  # package: its version on the client
     in_client "dpkg-query -W -f '\${Version}' $1"
@@ -131,8 +139,9 @@ publish() {  # directory key [option...] -- [deb...]
     done
     shift
     [ "$key" != archive.key ] || password=(PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase)
-    env "${clock[@]}" "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" PLIMBS_ARCHIVE_KEY="$key" \
-        "$root/script/publish" "${options[@]}" "www/$directory" "$@" >>publish.log
+    at_clock env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" \
+        PLIMBS_ARCHIVE_KEY="$key" "$root/script/publish" "${options[@]}" "www/$directory" "$@" \
+        >>publish.log
 }
 # Later builds, as stable updates are versioned: the same package under a higher version.
 dpkg-deb -R "$deb" unpacked
