@@ -43,7 +43,6 @@ return root ? Array.from(root.querySelectorAll('.qt-window')).map(element => {
             x: box.x, y: box.y, width: box.width, height: box.height};
 }).filter(found => found.shown) : [];
 '''
-BUTTONS = {'left': 'left', 'right': 'right'}
 
 
 def browser(width, height, ratio, touch, dark, webassembly):
@@ -117,7 +116,9 @@ def main():
             box = window_box(words[1])
             x = box['x'] + float(words[2]) / ratio
             y = box['y'] + float(words[3]) / ratio
-            button = BUTTONS[words[4]]
+            button = words[4]
+            if button not in ('left', 'right'):
+                return f'error: no button {button}'
             modifiers = 8 if 'shift' in words[5:] else 0  # Shift, in the protocol's bits
             mouse('mouseMoved', x, y, 'none', modifiers)
             mouse('mousePressed', x, y, button, modifiers)
