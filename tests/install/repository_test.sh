@@ -50,6 +50,10 @@ if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
     exec env PLIMBS_REPOSITORY_TEST_NAMESPACE=1 unshare --mount --propagation private --pid \
         --fork --kill-child -- "$0" "$root" "$work" "$release"
 fi
+# libfaketime names its shared clock after the pid that makes it, in /dev/shm; the runs for other
+# releases, in PID namespaces of their own, count the same pids, and one's exit removed the other's
+# clock. Each run gets a /dev/shm of its own, which also goes with the run.
+mount -t tmpfs -o mode=1777 tmpfs /dev/shm
 mapfile -t debs < <(find "$work/packages" -maxdepth 1 -name 'plimbs-clock_*.deb' | sort)
 package_for() {  # release: the path of its package among the debs
     local deb
@@ -85,16 +89,8 @@ faketime_library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 mkdir -p "client${faketime_library%/*}"
 mount --bind -o ro "${faketime_library%/*}" "client${faketime_library%/*}"
 clock=()
-# libfaketime 0.9.10 shares its clock through a semaphore that the first process it loads into
-# makes, and that process's forks remove as they exit (its clean-up runs in each): after a bash
-# subshell, the commands that follow must make it again, and now and then fail to start
-# ("sem_open failed"). So a first shell only makes it and waits for the command, whose own
-# subshells then never remove it.
-at_clock() {  # command...: run at the moved clock's time
-    env "${clock[@]}" /bin/sh -c '"$0" "$@"' "$@"
-}
 in_client() {  # shell command, run at the client's time
-    in_release_root client env "${clock[@]}" /bin/sh -c '/bin/sh -ec "$0"' "$1"
+    in_release_root client env "${clock[@]}" /bin/sh -ec "$1"
 }
 installed() {  # package: its version on the client
     in_client "dpkg-query -W -f '\${Version}' $1"
@@ -139,9 +135,8 @@ publish() {  # directory key [option...] -- [deb...]
     done
     shift
     [ "$key" != archive.key ] || password=(PLIMBS_ARCHIVE_KEY_PASSWORD=passphrase)
-    at_clock env "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" \
-        PLIMBS_ARCHIVE_KEY="$key" "$root/script/publish" "${options[@]}" "www/$directory" "$@" \
-        >>publish.log
+    env "${clock[@]}" "${password[@]}" PLIMBS_REPOSITORY_URL="$address/$directory/apt/" PLIMBS_ARCHIVE_KEY="$key" \
+        "$root/script/publish" "${options[@]}" "www/$directory" "$@" >>publish.log
 }
 # Later builds, as stable updates are versioned: the same package under a higher version.
 dpkg-deb -R "$deb" unpacked
