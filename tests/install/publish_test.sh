@@ -16,7 +16,6 @@ trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(realpath "$1")
 packages=$(realpath "$2")
 work=$(realpath -m "$3")
-source "$root/script/lib/keyring.sh"
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/step.sh"
 source "$root/tests/support/web_build.sh"
@@ -81,11 +80,15 @@ refuse "a locked key with a wrong passphrase" archive.key wrong-passphrase "$deb
 refuse "a passphrase file that is not there" archive.key no-such-file "$deb"
 refuse "another key than the repository's" other.key "" "$deb"
 refuse "other bytes under a name in the pool" archive.key passphrase "$(update 1 rebuilt)"
+# Windows builds come as a zip and its installer.
 mkdir rebuilt && printf 'MZ another build' >rebuilt/plimbs-clock-3.0-win64-setup.exe
+cp www/windows/plimbs-clock-3.0-win64.zip rebuilt/
 refuse "other bytes under a published Windows name" archive.key passphrase \
-    rebuilt/plimbs-clock-3.0-win64-setup.exe
+    rebuilt/plimbs-clock-3.0-win64.zip rebuilt/plimbs-clock-3.0-win64-setup.exe
 echo "not a zip" >rebuilt/plimbs-clock-3.1-win64.zip
-refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip
+printf 'MZ 3.1' >rebuilt/plimbs-clock-3.1-win64-setup.exe
+refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip \
+    rebuilt/plimbs-clock-3.1-win64-setup.exe
 web=$(stand_in_web_build rebuilt/partial 3.1)
 rm "$web/plimbs-clock.wasm"
 refuse "a web build without its program" archive.key passphrase "$web"

@@ -21,10 +21,8 @@ work=$(realpath -m "$2")
 release=$3
 shift 3
 source "$root/script/lib/release-root.sh"
-source "$root/script/lib/repository.sh"
-source "$root/script/lib/keyring.sh"
+source "$root/tests/support/archive.sh"
 source "$root/tests/support/needs.sh"
-source "$root/script/lib/home-page.sh"
 source "$root/tests/support/serve.sh"
 client_root=$RELEASE_ROOTS/client-$release
 

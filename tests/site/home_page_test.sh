@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(realpath "$1")
 packages=$(realpath "$2")
 work=$(realpath -m "$3")
-source "$root/script/lib/keyring.sh"
+source "$root/tests/support/archive.sh"
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/serve.sh"
 source "$root/tests/support/windows_build.sh"

@@ -1,0 +1,70 @@
+"""What Debian's policy allows in the fields the publisher takes from packages, and the releases it
+knows. A field that does not fit is refused, never cleaned up."""
+import csv
+import functools
+import re
+
+from debian.debian_support import Version
+
+from .commands import Refusal, run
+
+# Policy 5.6.1: lower case letters, digits, +, - and ., at least two, starting alphanumerically.
+PACKAGE_NAME = re.compile(r"[a-z0-9][a-z0-9+.-]+")
+# Policy 5.6.12: [epoch:]upstream[-revision]; the upstream part starts with a digit.
+VERSION = re.compile(r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~-]*")
+# A game package's version ends with the Debian release it is built for: 3.0+deb12, 3.0+deb12u1.
+RELEASE_SUFFIX = re.compile(r"\+deb([0-9]+)(?:u[0-9]+)?")
+# Policy 5.6.2: "Name <address>", on one line.
+MAINTAINER = re.compile(r"[^<>\s][^<>\n]*<[^<>@\s]+@[^<>@\s]+>")
+# Addresses the home page and the packages may name: the web's, and nothing that runs a script.
+ADDRESS = re.compile(r"https?://[^\s\"'<>\\]+")
+
+
+def package_name(value):
+    if not PACKAGE_NAME.fullmatch(value):
+        raise Refusal(f"{value!r} is no Debian package name")
+    return value
+
+
+def version(value):
+    if not VERSION.fullmatch(value) or value.endswith("-"):
+        raise Refusal(f"{value!r} is no Debian version")
+    return Version(value)
+
+
+def architecture(value):
+    if value != "all" and value not in known_architectures():
+        raise Refusal(f"{value!r} is no Debian architecture")
+    return value
+
+
+def maintainer(value):
+    if not MAINTAINER.fullmatch(value):
+        raise Refusal(f"{value!r} is no maintainer (Name <address>)")
+    return value
+
+
+def address(value):
+    if not ADDRESS.fullmatch(value):
+        raise Refusal(f"{value!r} is no https: or http: address")
+    return value
+
+
+@functools.cache
+def known_architectures():
+    return set(run("dpkg-architecture", "-L").decode().split())
+
+
+@functools.cache
+def codenames():
+    """Debian's release numbers and their codenames, as distro-info-data lists them."""
+    with open("/usr/share/distro-info/debian.csv", encoding="utf-8") as table:
+        return {row["version"]: row["series"] for row in csv.DictReader(table)}
+
+
+def suite_of(game_version):
+    """The codename of the Debian release a version of the game is for: 3.0+deb12 is bookworm's."""
+    found = RELEASE_SUFFIX.search(str(game_version))
+    if not found or found.end() != len(str(game_version)) or found.group(1) not in codenames():
+        raise Refusal(f"the version {game_version} names no Debian release (+debNN or +debNNuN at its end)")
+    return codenames()[found.group(1)]

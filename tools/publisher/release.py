@@ -1,0 +1,176 @@
+"""What a release is: the game's Debian packages, one or more per suite; the Windows builds, each
+a zip and an installer of one version; and the web build. Each is read and checked whole before
+anything is written; the names it is published under are made here from its checked fields,
+never taken from the files' own names."""
+import dataclasses
+import os
+import re
+import stat
+import zipfile
+
+from debian import debfile
+
+from . import policy
+from .commands import Refusal
+
+GAME_PACKAGE = "plimbs-clock"
+WINDOWS_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-win64(\.zip|-setup\.exe)")
+WEB_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-web")
+# The files a web build must hold, and the only ones its page loads by name.
+WEB_FILES = ("index.html", "play.js", "plimbs-clock.js", "plimbs-clock.wasm", "qtloader.js")
+
+
+@dataclasses.dataclass(frozen=True)
+class DebianPackage:
+    path: str
+    name: str
+    version: policy.Version
+    architecture: str
+    control: dict
+
+    @property
+    def pool_name(self):
+        """Debian's name for the file: the version without its epoch."""
+        version = str(self.version).split(":", 1)[-1]
+        return f"{self.name}_{version}_{self.architecture}.deb"
+
+    def member(self, path):
+        """A file's bytes from the package's data."""
+        try:
+            content = debfile.DebFile(self.path).data.get_content(path)
+        except Exception as error:  # python-debian raises what tarfile and its own readers do
+            raise Refusal(f"{os.path.basename(self.path)}: cannot read {path}: {error}") from None
+        if content is None:
+            raise Refusal(f"{os.path.basename(self.path)} holds no {path}")
+        return content
+
+
+def read_package(path):
+    """A Debian package's control fields, checked against policy."""
+    shown = os.path.basename(path)
+    if not os.path.isfile(path):
+        raise Refusal(f"no such package: {path}")
+    try:
+        control = debfile.DebFile(path).debcontrol()
+        # Reading the whole of the data proves the file is not cut short.
+        debfile.DebFile(path).data.tgz().getmembers()
+    except Exception as error:  # python-debian raises what tarfile, ar and its own readers do
+        raise Refusal(f"{shown} is no readable Debian package ({error})") from None
+    try:
+        name = policy.package_name(control.get("Package", ""))
+        version = policy.version(control.get("Version", ""))
+        architecture = policy.architecture(control.get("Architecture", ""))
+    except Refusal as refusal:
+        raise Refusal(f"{shown}: {refusal}") from None
+    return DebianPackage(path, name, version, architecture, dict(control))
+
+
+def read_game_package(path):
+    package = read_package(path)
+    shown = os.path.basename(path)
+    if package.name != GAME_PACKAGE:
+        raise Refusal(f"{shown} is not the game's package but {package.name}")
+    try:
+        policy.suite_of(package.version)
+        policy.maintainer(package.control.get("Maintainer", ""))
+        policy.address(package.control.get("Homepage", ""))
+    except Refusal as refusal:
+        raise Refusal(f"{shown}: {refusal}") from None
+    return package
+
+
+def suite(package):
+    return policy.suite_of(package.version)
+
+
+@dataclasses.dataclass(frozen=True)
+class WindowsBuild:
+    version: policy.Version
+    zip: str
+    installer: str
+
+    @property
+    def names(self):
+        return {self.zip: f"plimbs-clock-{self.version}-win64.zip",
+                self.installer: f"plimbs-clock-{self.version}-win64-setup.exe"}
+
+
+def windows_version(name):
+    """The version a Windows file's name gives, or None."""
+    found = WINDOWS_NAME.fullmatch(name)
+    return policy.version(found.group(1)) if found else None
+
+
+def check_zip(path, shown):
+    try:
+        with zipfile.ZipFile(path) as archive:
+            broken = archive.testzip()
+            entries = archive.namelist()
+    except (zipfile.BadZipFile, OSError) as error:
+        raise Refusal(f"{shown} is no zip archive ({error})") from None
+    if broken is not None:
+        raise Refusal(f"{shown}: {broken} is damaged")
+    for entry in entries:
+        parts = entry.replace("\\", "/").split("/")
+        if entry.startswith(("/", "\\")) or re.match(r"[A-Za-z]:", entry) or ".." in parts:
+            raise Refusal(f"{shown} holds {entry!r}, which would unpack outside its folder")
+
+
+def read_windows_builds(paths):
+    """The Windows builds among the files, each version's zip and installer together."""
+    found = {}
+    for path in paths:
+        shown = os.path.basename(path)
+        version = windows_version(shown)
+        if version is None:
+            raise Refusal(f"{shown} is neither a Debian package nor a Windows build of the game"
+                          " (plimbs-clock-VERSION-win64.zip or -win64-setup.exe)")
+        if not os.path.isfile(path):
+            raise Refusal(f"no such file: {path}")
+        kind = "zip" if shown.endswith(".zip") else "installer"
+        if kind == "zip":
+            check_zip(path, shown)
+        else:
+            with open(path, "rb") as program:
+                if program.read(2) != b"MZ":
+                    raise Refusal(f"{shown} is no Windows program")
+        pair = found.setdefault(str(version), {})
+        if kind in pair:
+            raise Refusal(f"two {kind}s of Windows version {version}")
+        pair[kind] = path
+    builds = []
+    for version, pair in found.items():
+        if len(pair) != 2:
+            missing = "installer" if "zip" in pair else "zip"
+            raise Refusal(f"the Windows build {version} comes without its {missing}:"
+                          " publish its zip and its installer together")
+        builds.append(WindowsBuild(policy.Version(version), pair["zip"], pair["installer"]))
+    return builds
+
+
+@dataclasses.dataclass(frozen=True)
+class WebBuild:
+    path: str
+    version: policy.Version
+
+
+def read_web_build(path):
+    path = path.rstrip("/")
+    shown = os.path.basename(path)
+    if not os.path.isdir(path) or os.path.islink(path):
+        raise Refusal(f"no such web build: {path}")
+    found = WEB_NAME.fullmatch(shown)
+    if not found:
+        raise Refusal(f"{shown} is not a web build of the game (plimbs-clock-VERSION-web)")
+    for name in WEB_FILES:
+        file = os.path.join(path, name)
+        if not os.path.isfile(file) or os.path.islink(file):
+            raise Refusal(f"{shown} holds no {name}")
+    # Served as it is: nothing in it may point elsewhere or be other than a file or a folder.
+    for folder, folders, files in os.walk(path):
+        for name in folders + files:
+            mode = os.lstat(os.path.join(folder, name)).st_mode
+            if not (stat.S_ISREG(mode) or stat.S_ISDIR(mode)):
+                inner = os.path.relpath(os.path.join(folder, name), path)
+                raise Refusal(f"{shown} holds {inner}, which is neither a file nor a folder")
+    return WebBuild(path, policy.version(found.group(1)))
