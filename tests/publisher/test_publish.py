@@ -1,0 +1,156 @@
+"""What a publish makes: the pool under Debian's names with every indexed package in place, by-hash
+indexes, a Release dated later on every publish, a catalog with its icons, the keys served and
+carried as they change, the newest two Windows versions by version order; and a publish that
+waits for another, warns of a key near its expiry, and ends well when its reader goes away."""
+import fcntl
+import glob
+import hashlib
+import os
+import re
+import struct
+import subprocess
+import tarfile
+import time
+import email.utils
+
+from debian import deb822
+
+from conftest import fingerprints, windows_build
+
+APT = "apt"
+DISTS = os.path.join(APT, "dists", "bookworm")
+
+
+def packages(site):
+    with open(os.path.join(site.path, DISTS, "main", "binary-amd64", "Packages"), "rb") as index:
+        return list(deb822.Packages.iter_paragraphs(index, use_apt_pkg=False))
+
+
+def release_date(site):
+    with open(os.path.join(site.path, DISTS, "Release"), "rb") as release:
+        return email.utils.parsedate_to_datetime(deb822.Release(release)["Date"]).timestamp()
+
+
+def test_pool_holds_every_indexed_package_under_debian_names(site, builds, game):
+    odd = builds.make("3.0+deb12u1", name="-plimbs clock (1)..deb")
+    site.publish(game, odd)
+    listed = {paragraph["Filename"]: paragraph["SHA256"] for paragraph in packages(site)}
+    assert set(listed) == {"pool/main/p/plimbs-clock/plimbs-clock_3.0+deb12_amd64.deb",
+                           "pool/main/p/plimbs-clock/plimbs-clock_3.0+deb12u1_amd64.deb",
+                           f"pool/main/p/plimbs-clock-archive-keyring/plimbs-clock-archive-keyring_{time.strftime('%Y.%m.%d', time.gmtime())}_all.deb"}
+    for path, digest in listed.items():
+        assert hashlib.sha256(site.file(APT, path)).hexdigest() == digest
+    with open(os.path.join(site.path, DISTS, "Release"), "rb") as file:
+        release = deb822.Release(file)
+    assert release["Architectures"] == "amd64" and release["Acquire-By-Hash"] == "yes"
+    index = hashlib.sha256(site.file(DISTS, "main", "binary-amd64", "Packages")).hexdigest()
+    assert site.file(DISTS, "main", "binary-amd64", "by-hash", "SHA256", index) == \
+        site.file(DISTS, "main", "binary-amd64", "Packages")
+
+
+def test_release_dated_later_on_every_publish(republished):
+    first = release_date(republished)
+    republished.publish()
+    second = release_date(republished)
+    assert second > first
+    # A Release from a clock an hour ahead: the next publish still dates later.
+    ahead = time.time() + 3600
+    path = os.path.join(republished.path, DISTS, "Release")
+    with open(path, encoding="utf-8") as file:
+        text = file.read()
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(re.sub(r"Date: .*", "Date: " + email.utils.formatdate(ahead, usegmt=True), text))
+    republished.publish()
+    assert release_date(republished) > ahead
+
+
+def png_size(data):
+    assert data.startswith(b"\x89PNG\r\n\x1a\n")
+    return struct.unpack(">II", data[16:24])
+
+
+def test_catalog_lists_the_game_with_its_icons(republished):
+    dep11 = os.path.join(republished.path, DISTS, "main", "dep11")
+    for size in (48, 128):
+        with tarfile.open(os.path.join(dep11, f"icons-{size}x{size}.tar.gz")) as icons:
+            members = [member for member in icons.getmembers() if member.isfile()]
+            assert members and all(member.mtime == 0 and member.uid == 0 for member in members)
+            assert png_size(icons.extractfile(members[0]).read()) == (size, size)
+    assert b"Package: plimbs-clock\n" in republished.file(DISTS, "main", "dep11", "Components-amd64.yml")
+
+
+def keyring_package_keys(site):
+    newest = max(paragraph["Version"] for paragraph in packages(site)
+                 if paragraph["Package"] == "plimbs-clock-archive-keyring")
+    deb = os.path.join(site.path, APT, "pool/main/p/plimbs-clock-archive-keyring",
+                       f"plimbs-clock-archive-keyring_{newest}_all.deb")
+    keyring = os.path.join(site.folder, "carried.pgp")
+    with open(keyring, "wb") as file:
+        file.write(subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True, check=True).stdout)
+    with tarfile.open(keyring) as tar:
+        data = tar.extractfile("./usr/share/keyrings/plimbs-clock-archive-keyring.pgp").read()
+    with open(keyring, "wb") as file:
+        file.write(data)
+    return fingerprints(keyring)
+
+
+def test_keys_served_and_carried_as_they_change(republished, keys):
+    archive, following = keys.fingerprint("archive"), keys.fingerprint("next")
+    republished.publish(options=["--add-key", keys.public("next")])
+    served = os.path.join(republished.path, APT, "plimbs-clock-archive-keyring.pgp")
+    assert fingerprints(served) == sorted([archive, following])
+    assert keyring_package_keys(republished) == sorted([archive, following])
+    republished.publish(key="next", options=["--drop-key", archive.lower()])
+    assert fingerprints(served) == [following]
+    assert keyring_package_keys(republished) == [following]
+
+
+def test_windows_keeps_the_newest_two_by_version(republished):
+    # By plain order, 3.10 would come before 3.8.
+    for version in ("3.8", "3.9", "3.10"):
+        republished.publish(*windows_build(republished.folder, version))
+    names = sorted(name for name in os.listdir(os.path.join(republished.path, "windows")))
+    assert names == ["SHA256SUMS", "plimbs-clock-3.10-win64-setup.exe", "plimbs-clock-3.10-win64.zip",
+                     "plimbs-clock-3.9-win64-setup.exe", "plimbs-clock-3.9-win64.zip"]
+    page = republished.file("index.html").decode()
+    assert 'href="windows/plimbs-clock-3.10-win64-setup.exe"' in page and "3.9-win64" not in page
+
+
+def test_key_near_its_expiry_warned_of_with_its_date(site, keys, game):
+    soon = keys.by_gpg("soon", "10d")
+    done = site.publish(game, key=soon)
+    expiry = time.strftime("%Y-%m-%d", time.gmtime(time.time() + 10 * 24 * 3600))
+    assert re.search(rf"warning: the archive's key [0-9A-F]{{40}} expires on {expiry}", done.stdout)
+
+
+def test_waits_for_another_publish_and_says_so(republished):
+    parent = os.open(republished.folder, os.O_RDONLY)
+    fcntl.flock(parent, fcntl.LOCK_EX)
+    waiting = republished.start(stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    line = waiting.stdout.readline()
+    assert "waiting for another publish" in line
+    assert waiting.poll() is None
+    os.close(parent)
+    out, err = waiting.communicate(timeout=120)
+    assert waiting.returncode == 0, err
+
+
+def test_reader_gone_does_not_fail_a_publish(republished, builds):
+    reader, writer = os.pipe()
+    os.close(reader)
+    done = republished.publish(builds.make("3.0+deb12u5"), stdout=writer, check=False)
+    os.close(writer)
+    assert done.returncode == 0, done.stderr
+    assert any(paragraph["Version"] == "3.0+deb12u5" for paragraph in packages(republished))
+
+
+def test_stopped_before_the_switch_leaves_the_tree_and_no_stage(republished, builds):
+    before = republished.snapshot()
+    later = builds.make("3.0+deb12u7")
+    running = republished.start(later, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    copied = os.path.join(republished.folder, ".www.publish.*", "new", "dists", "bookworm")
+    while running.poll() is None and not glob.glob(copied):
+        time.sleep(0.01)
+    running.terminate()
+    assert running.wait(timeout=120) == 143, running.stderr.read()
+    assert republished.snapshot() == before

@@ -1,0 +1,139 @@
+"""Inputs that a publish must refuse before it writes anything: each case's message, and the
+served tree byte for byte as it was, with nothing left beside it."""
+import os
+import shutil
+
+import pytest
+
+from conftest import windows_build
+
+
+def two_keys_in_one_file(site, builds, keys, game):
+    both = os.path.join(site.folder, "both.cert")
+    with open(both, "wb") as file:
+        for name in ("next", "someone"):
+            with open(keys.public(name), "rb") as cert:
+                file.write(cert.read())
+    return [], ["--add-key", both], "archive"
+
+
+def secret_key_to_add(site, builds, keys, game):
+    return [], ["--add-key", keys.secret("next")], "archive"
+
+
+def expired_key_to_add(site, builds, keys, game):
+    keys.by_gpg("gone", "1d", when="20200101T000000")
+    return [], ["--add-key", keys.public("gone")], "archive"
+
+
+def expired_signing_key(site, builds, keys, game):
+    return [game], [], keys.by_gpg("expired", "1d", when="20200101T000000")
+
+
+def repository_without_its_keys(site, builds, keys, game):
+    os.unlink(os.path.join(site.path, "apt", "plimbs-clock-archive-keyring.pgp"))
+    return [game], [], "someone"
+
+
+def architecture_that_is_a_path(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Architecture": "/.."})], [], "archive"
+
+
+def truncated_build(site, builds, keys, game):
+    good = builds.make("3.0+deb12u1")
+    cut = os.path.join(os.path.dirname(good), "cut", os.path.basename(good).replace("u1", "u2"))
+    os.makedirs(os.path.dirname(cut))
+    with open(good, "rb") as whole, open(cut, "wb") as part:
+        part.write(whole.read()[: os.path.getsize(good) // 2])
+    return [good, cut], [], "archive"
+
+
+def renamed_rebuild(site, builds, keys, game):
+    # The published version under another file name, with other bytes.
+    return [builds.make("3.0+deb12", name="plimbs-clock-3.0 (1).deb", fields={"Priority": "extra"})], [], "archive"
+
+
+def script_address_in_metainfo(site, builds, keys, game):
+    def bend(metainfo):
+        return metainfo.replace('<url type="bugtracker">', '<url type="bugtracker">javascript:alert(1)//', 1)
+    return [builds.make("3.0+deb12u1", metainfo=bend)], [], "archive"
+
+
+def maintainer_without_address(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Maintainer": "Someone"})], [], "archive"
+
+
+def script_homepage(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Homepage": "javascript:alert(1)"})], [], "archive"
+
+
+def zip_without_installer(site, builds, keys, game):
+    return windows_build(site.folder, "3.1")[:1], [], "archive"
+
+
+def zip_reaching_outside(site, builds, keys, game):
+    return windows_build(site.folder, "3.1", entries=["plimbs-clock/../../evil.dll"]), [], "archive"
+
+
+def zip_with_absolute_path(site, builds, keys, game):
+    return windows_build(site.folder, "3.1", entries=["/etc/evil"]), [], "archive"
+
+
+def windows_folder_as_link(site, builds, keys, game):
+    elsewhere = os.path.join(site.folder, "elsewhere")
+    shutil.copytree(os.path.join(site.path, "windows"), elsewhere)
+    shutil.rmtree(os.path.join(site.path, "windows"))
+    os.symlink(elsewhere, os.path.join(site.path, "windows"))
+    return windows_build(site.folder, "3.1"), [], "archive"
+
+
+def dists_linked_elsewhere(site, builds, keys, game):
+    foreign = os.path.join(site.folder, "foreign")
+    os.makedirs(os.path.join(foreign, "bookworm"))
+    os.replace(os.path.join(site.path, "apt", "dists"), os.path.join(site.folder, "moved"))
+    os.symlink(foreign, os.path.join(site.path, "apt", "dists"))
+    return [game], [], "archive"
+
+
+def stage_of_another_user(site, builds, keys, game):
+    left = os.path.join(site.folder, ".www.publish.left")
+    os.mkdir(left)
+    os.chown(left, 65534, 65534)
+    return [game], [], "archive"
+
+
+def key_to_drop_that_is_none(site, builds, keys, game):
+    return [], ["--drop-key", "not-a-fingerprint"], "archive"
+
+
+CASES = [
+    (two_keys_in_one_file, "holds 2 OpenPGP keys: add keys one at a time"),
+    (secret_key_to_add, "holds the secret key"),
+    (expired_key_to_add, "expired on 2020-01-02"),
+    (expired_signing_key, "expired on 2020-01-02"),
+    (repository_without_its_keys, "is a repository without its keys"),
+    (architecture_that_is_a_path, "'/..' is no Debian architecture"),
+    (truncated_build, "is no readable Debian package"),
+    (renamed_rebuild, "plimbs-clock_3.0+deb12_amd64.deb is already in the pool with other bytes"),
+    (script_address_in_metainfo, "bugtracker address: 'javascript:alert(1)//"),
+    (maintainer_without_address, "'Someone' is no maintainer"),
+    (script_homepage, "'javascript:alert(1)' is no https: or http: address"),
+    (zip_without_installer, "the Windows build 3.1 comes without its installer"),
+    (zip_reaching_outside, "which would unpack outside its folder"),
+    (zip_with_absolute_path, "which would unpack outside its folder"),
+    (windows_folder_as_link, "windows is not a folder"),
+    (dists_linked_elsewhere, "which is none of the publisher's generations"),
+    (stage_of_another_user, "left by another user's publish, is in the way"),
+    (key_to_drop_that_is_none, "NOT-A-FINGERPRINT is no key's fingerprint"),
+]
+
+
+@pytest.mark.parametrize("make, message", CASES, ids=[make.__name__ for make, _ in CASES])
+def test_refused_and_unchanged(republished, builds, keys, game, make, message):
+    files, options, key = make(republished, builds, keys, game)
+    before = republished.snapshot()
+    done = republished.publish(*files, key=key, options=options, check=False)
+    assert done.returncode == 1, done.stdout
+    assert message in done.stderr
+    assert done.stderr.startswith("script/publish: ") and done.stderr.count("\n") == 1
+    assert republished.snapshot() == before
