@@ -212,19 +212,15 @@ def publish(request):
         if fingerprint == signer_fingerprint:
             raise Refusal(f"cannot drop {signer_fingerprint}, the key that signs this publish")
 
-    stage = served.make_stage()
     for number in STOPPING:
         signal.signal(number, stop)
     try:
-        generation = build_and_switch(request, served, stage, signer, previous, added, dropped,
-                                      games, pool, windows, web, address, now)
+        generation = build_and_switch(request, served, served.make_stage(), signer, previous, added,
+                                      dropped, games, pool, windows, web, address, now)
     except Stopped:
-        served.remove_stage()
         raise SystemExit(143) from None
-    except BaseException:
+    finally:
         served.remove_stage()
-        raise
-    served.remove_stage()
     prune_and_report(served, generation, web, signer_fingerprint)
 
 
