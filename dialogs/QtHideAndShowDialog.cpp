@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include <utility>
@@ -86,6 +87,27 @@ void QtHideAndShowDialog::showEvent(QShowEvent* event)
     windowHandle()->installEventFilter(this);
     QDialog::showEvent(event);
 }
+
+#ifdef Q_OS_WASM
+void QtHideAndShowDialog::setVisible(bool visible)
+{
+    const bool placed = testAttribute(Qt::WA_Moved);
+    QDialog::setVisible(visible);
+    if (!visible || placed) return;
+    // QDialog centres a window by a guess at its frame, 10 by 40 pixels, where no window manager
+    // places it; a page's window knows its frame once shown, and is centred by it before the page
+    // draws it. A screen narrower than the window is one the page scales down to fit, and Qt then
+    // maps a click off by the window's distance from the screen's corner: the window goes there.
+    const QMargins margins = windowHandle()->frameMargins();
+    const QRect screen_area = screen()->geometry();
+    QRect frame = geometry().marginsAdded(margins);
+    if (frame.width() > screen_area.width())
+        frame.moveTopLeft(screen_area.topLeft());
+    else
+        frame.moveCenter(screen_area.center());
+    setGeometry(frame.marginsRemoved(margins));
+}
+#endif
 
 bool QtHideAndShowDialog::eventFilter(QObject* watched, QEvent* event)
 {

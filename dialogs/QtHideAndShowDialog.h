@@ -18,6 +18,11 @@ public:
     // and this dialog shows again; both happen once, however often child closes afterwards.
     void ShowChild(QtHideAndShowDialog* child, std::function<void()> on_close = {});
 
+#ifdef Q_OS_WASM
+    // Shows the dialog centred in the page, where it has not been placed.
+    void setVisible(bool visible) override;
+#endif
+
 signals:
     // Emitted by every close event, whatever closed the dialog.
     void close_me();

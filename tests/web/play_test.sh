@@ -27,6 +27,17 @@ serve_on_loopback "$site"
 at_exit "kill $server 2>/dev/null || true"
 
 start_page "$address/" 1280 800 "$ratio"
+game_window >/dev/null
+# How far the menu's window, frame and all, lies from the middle of the page's screen, in CSS pixels.
+offset="(() => { const root = document.querySelector('#screen > div'), screen = root.getBoundingClientRect();
+    const frame = Array.from(root.shadowRoot.querySelectorAll('.qt-window'))
+        .map(window => window.getBoundingClientRect()).filter(box => box.width > 0)[0];
+    return {x: (frame.left + frame.right - screen.left - screen.right) / 2,
+            y: (frame.top + frame.bottom - screen.top - screen.bottom) / 2}; })()"
+centred=$(browser eval "$offset")
+echo "the menu lies $(jq -r '"\(.x), \(.y)"' <<<"$centred") px from the screen's middle"
+jq -e '.x * .x <= 1 and .y * .y <= 1' <<<"$centred" >/dev/null ||
+    { echo "the menu is not centred"; exit 1; }
 play_through
 echo "Quit: the page says the game has ended"
 
