@@ -18,6 +18,9 @@ install(FILES ${icons}/64x64/apps/${PLIMBS_APP_ID}.png DESTINATION ${destination
 install(FILES ${icons}/128x128/apps/${PLIMBS_APP_ID}.png DESTINATION ${destination}
     RENAME icon.png)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${destination} RENAME LICENSE.txt)
+# Qt is linked in: where its source and the game's are, to rebuild the game with another Qt.
+configure_file(${web}/SOURCES.txt.in SOURCES.txt @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SOURCES.txt DESTINATION ${destination})
 install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION ${destination}/licenses)
 # The page names the size of the WebAssembly it loads, which its progress bar counts towards: the
 # bytes a server may send compressed arrive as these.
