@@ -2,8 +2,8 @@
 # The game's page itself, served from 127.0.0.1 and opened in headless Chromium: valid HTML; every
 # request it makes goes to the site it came from; its progress bar counts the program's bytes up to
 # all of them; the game has the keyboard at once, so Escape on the menu ends it without a first
-# click, and the page says so and starts it again on request; in a browser without WebAssembly the
-# page says what the game needs instead.
+# click, and the page says so and starts it again on request; in the dark scheme the windows'
+# titles stay readable; in a browser without WebAssembly the page says what the game needs instead.
 #   page_test.sh SITE WORK_DIRECTORY
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -62,6 +62,25 @@ fetched=$(browser eval "performance.getEntriesByType('resource').filter(entry =>
     entry.name.endsWith('.wasm')).length")
 [ "$fetched" = 1 ] || { echo "played again, the program was fetched $fetched times"; exit 1; }
 echo "Play again started the game anew from the program fetched once"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+
+# In the dark scheme the windows' title bars stay light, as Qt draws them: their titles must stay
+# readable, at AA contrast (4.5).
+start_page "$address/" 1280 800 1 dark
+game_window >/dev/null
+contrast=$(browser eval "(() => { const name = document.querySelector('#screen > div').shadowRoot
+    .querySelector('.qt-window .window-name');
+    let box = name;
+    while (getComputedStyle(box).backgroundColor === 'rgba(0, 0, 0, 0)') box = box.parentElement;
+    const luminance = colour => colour.match(/[0-9.]+/g).slice(0, 3).map(value => value / 255)
+        .map(value => value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4)
+        .reduce((sum, value, i) => sum + [0.2126, 0.7152, 0.0722][i] * value, 0);
+    const [text, back] = [getComputedStyle(name).color, getComputedStyle(box).backgroundColor]
+        .map(luminance);
+    return (Math.max(text, back) + 0.05) / (Math.min(text, back) + 0.05); })()")
+echo "dark scheme: a window's title at contrast $contrast to its bar"
+jq -e '. >= 4.5' <<<"$contrast" >/dev/null || { echo "the window's title is not readable"; exit 1; }
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 
