@@ -136,21 +136,23 @@ class Site:
         self.keys = keys
         os.makedirs(folder, exist_ok=True)
 
+    def environment(self, key):
+        """The publish's environment: the key a name of this session's keys, or a key file's path."""
+        return dict(os.environ, PLIMBS_ARCHIVE_KEY=key if os.path.isabs(key) else self.keys.secret(key),
+                    PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
+
     def publish(self, *files, key="archive", options=(), check=True, **popen):
         """Runs script/publish; gives its exit status, what it printed and its errors."""
-        environment = dict(os.environ, PLIMBS_ARCHIVE_KEY=self.keys.secret(key) if "/" not in key else key,
-                           PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
         streams = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE, **popen}
-        done = subprocess.run([PUBLISH, *options, self.path, *files], env=environment, text=True,
+        done = subprocess.run([PUBLISH, *options, self.path, *files], env=self.environment(key), text=True,
                               check=False, **streams)
         if check:
             assert done.returncode == 0, done.stderr
         return done
 
     def start(self, *files, key="archive", **popen):
-        environment = dict(os.environ, PLIMBS_ARCHIVE_KEY=self.keys.secret(key),
-                           PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
-        return subprocess.Popen([PUBLISH, self.path, *files], env=environment, text=True, **popen)
+        """Starts script/publish, and gives its process."""
+        return subprocess.Popen([PUBLISH, self.path, *files], env=self.environment(key), text=True, **popen)
 
     def snapshot(self):
         """Every path under the site folder with its type, link target, mode and bytes."""

@@ -87,9 +87,8 @@ def read_pool(repo):
         for name in sorted(os.listdir(path)):
             site.lexists_as(os.path.join(path, name), "file")
             package = release.read_package(os.path.join(path, name))
-            expected = KEYRING_PACKAGE if folder == KEYRING_POOL else release.GAME_PACKAGE
-            if package.name != expected or package.pool_name != name:
-                raise Refusal(f"the pool holds {folder}/{name}, which is {package.pool_name} of {package.name}")
+            if package.pool_path != f"{folder}/{name}":
+                raise Refusal(f"the pool holds {folder}/{name}, which is {package.pool_path}")
             packages.append(package)
     pool = os.path.join(repo, "pool")
     if os.path.isdir(pool):
@@ -187,7 +186,7 @@ def publish(request):
     repo = served.repo
     pool = read_pool(repo)
     for game in games:
-        same_name_same_bytes(game.path, os.path.join(repo, POOL, game.pool_name), "in the pool")
+        same_name_same_bytes(game.path, os.path.join(repo, game.pool_path), "in the pool")
     for build in windows:
         for path, name in build.names.items():
             same_name_same_bytes(path, os.path.join(served.windows, name), "published")
@@ -229,6 +228,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     repo = served.repo
     new = os.path.join(stage, "new")
     keyring = keys.merged_keyring(previous + [data for data, _key in added] + [signer.certificate], dropped)
+    fingerprints = sorted(key.fingerprint for key in keys.keys_in(keyring))
 
     # The new state, beside the live one: the pool as hard links (its files never change), the
     # dists as a copy (apt-ftparchive rewrites files in place).
@@ -239,11 +239,9 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     if os.path.isdir(os.path.join(repo, "dists")):
         shutil.copytree(os.path.realpath(os.path.join(repo, "dists")), os.path.join(new, "dists"),
                         symlinks=True, dirs_exist_ok=True)
-    staged = [dataclasses.replace(package, path=os.path.join(new, POOL if package.name != KEYRING_PACKAGE
-                                                             else KEYRING_POOL, package.pool_name))
-              for package in pool]
+    staged = [dataclasses.replace(package, path=os.path.join(new, package.pool_path)) for package in pool]
     for game in games:
-        target = os.path.join(new, POOL, game.pool_name)
+        target = os.path.join(new, game.pool_path)
         if not os.path.exists(target):
             shutil.copyfile(game.path, target)
             os.chmod(target, 0o644)
@@ -265,7 +263,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
         keyrings.append(made)
         staged.append(made)
         say(f"{KEYRING_PACKAGE} {version} carries the keys"
-            f" {' '.join(sorted(key.fingerprint for key in keys.keys_in(keyring)))} and the suites {' '.join(suite_names)}")
+            f" {' '.join(fingerprints)} and the suites {' '.join(suite_names)}")
 
     suites = repository.suites_of(all_games, keyrings)
     for suite in suites:
@@ -319,7 +317,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     page = os.path.join(stage, "page")
     os.mkdir(page)
     with open(os.path.join(request.root, "README.md"), encoding="utf-8") as readme:
-        home_page.write(page, newest_game, sorted(key.fingerprint for key in keys.keys_in(keyring)), readme.read(),
+        home_page.write(page, newest_game, fingerprints, readme.read(),
                         [(version, staged_windows) for version in versions],
                         web is not None or served.play_generation is not None)
 

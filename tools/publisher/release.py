@@ -14,10 +14,18 @@ from . import policy
 from .commands import Refusal
 
 GAME_PACKAGE = "plimbs-clock"
+# The package that carries the archive's keys to players, so that a renewed or a new key reaches
+# them as an ordinary update.
+KEYRING_PACKAGE = "plimbs-clock-archive-keyring"
 WINDOWS_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-win64(\.zip|-setup\.exe)")
 WEB_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-web")
 # The files a web build must hold, and the only ones its page loads by name.
 WEB_FILES = ("index.html", "play.js", "plimbs-clock.js", "plimbs-clock.wasm", "qtloader.js")
+
+
+def pool_folder(name):
+    """Where Debian's archives keep a package: under its first letter and its name."""
+    return f"pool/main/{name[0]}/{name}"
 
 
 @dataclasses.dataclass(frozen=True)
@@ -33,6 +41,10 @@ class DebianPackage:
         """Debian's name for the file: the version without its epoch."""
         version = str(self.version).split(":", 1)[-1]
         return f"{self.name}_{version}_{self.architecture}.deb"
+
+    @property
+    def pool_path(self):
+        return f"{pool_folder(self.name)}/{self.pool_name}"
 
     def member(self, path):
         """A file's bytes from the package's data."""
@@ -51,9 +63,10 @@ def read_package(path):
     if not os.path.isfile(path):
         raise Refusal(f"no such package: {path}")
     try:
-        control = debfile.DebFile(path).debcontrol()
+        deb = debfile.DebFile(path)
+        control = deb.debcontrol()
         # Reading the whole of the data proves the file is not cut short.
-        debfile.DebFile(path).data.tgz().getmembers()
+        deb.data.tgz().getmembers()
     except Exception as error:  # python-debian raises what tarfile, ar and its own readers do
         raise Refusal(f"{shown} is no readable Debian package ({error})") from None
     try:

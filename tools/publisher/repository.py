@@ -16,11 +16,9 @@ from debian import deb822
 from . import release
 from .commands import Refusal, run
 
-POOL = "pool/main/p/plimbs-clock"
-# The package that carries the archive's keys to players, so that a renewed or a new key reaches
-# them as an ordinary update.
-KEYRING_PACKAGE = "plimbs-clock-archive-keyring"
-KEYRING_POOL = f"pool/main/p/{KEYRING_PACKAGE}"
+KEYRING_PACKAGE = release.KEYRING_PACKAGE
+POOL = release.pool_folder(release.GAME_PACKAGE)
+KEYRING_POOL = release.pool_folder(KEYRING_PACKAGE)
 KEYRING = f"{KEYRING_PACKAGE}.pgp"
 # Where players' apt finds the keys: the package's file, which the install instructions put there
 # first.
@@ -65,15 +63,13 @@ class Suite:
         the same paths as in the repository: apt-ftparchive indexes a directory."""
         tree = os.path.join(work, self.name)
         for package in self.packages:
-            folder = KEYRING_POOL if package.name == KEYRING_PACKAGE else POOL
-            os.makedirs(os.path.join(tree, folder), exist_ok=True)
-            os.link(package.path, os.path.join(tree, folder, package.pool_name))
+            os.makedirs(os.path.dirname(os.path.join(tree, package.pool_path)), exist_ok=True)
+            os.link(package.path, os.path.join(tree, package.pool_path))
         main = os.path.join(repo, "dists", self.name, "main")
         for arch in self.architectures:
             packages = run("apt-ftparchive", "--arch", arch, "packages", "pool", cwd=tree)
             listed = {paragraph["Filename"] for paragraph in deb822.Packages.iter_paragraphs(packages, use_apt_pkg=False)}
-            expected = {f"{KEYRING_POOL if package.name == KEYRING_PACKAGE else POOL}/{package.pool_name}"
-                        for package in self.packages if package.architecture in (arch, "all")}
+            expected = {package.pool_path for package in self.packages if package.architecture in (arch, "all")}
             if listed != expected:
                 raise Refusal(f"apt-ftparchive indexed {sorted(listed)} for {self.name} {arch},"
                               f" not {sorted(expected)}")
