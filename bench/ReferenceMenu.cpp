@@ -1,6 +1,5 @@
 #include "ReferenceMenu.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -15,10 +14,8 @@ std::unique_ptr<QDialog> MakeReferenceMenu()
     QFont font;
     font.setPointSize(20);
     dialog->setFont(font);
-    QIcon icon(":/images/GamePlimbsClockIcon14x14.png");
-    for (const QString& name : QDir(":/images/icons").entryList(QDir::Files))
-        icon.addFile(":/images/icons/" + name);
-    dialog->setWindowIcon(icon);
+    // The icon of the game's first frame: its larger sizes come after it.
+    dialog->setWindowIcon(QIcon(":/images/GamePlimbsClockIcon14x14.png"));
     dialog->setStyleSheet("QDialog { \n"
                           "background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, "
                           "stop: 0  #8080ff, stop: 1 #ffffff);\n"

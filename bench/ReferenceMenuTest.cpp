@@ -16,11 +16,11 @@ void ReferenceMenuTest::showsTheMenusPixels()
 {
     qelo::vexo::QtPlimbsClockMenuDialog menu;
     const std::unique_ptr<QDialog> reference = MakeReferenceMenu();
+    QCOMPARE(reference->windowIcon().availableSizes(), menu.windowIcon().availableSizes());
     menu.show();
     reference->show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QVERIFY(QTest::qWaitForWindowExposed(reference.get()));
-    QCOMPARE(reference->windowIcon().availableSizes(), menu.windowIcon().availableSizes());
     QCOMPARE(reference->grab().toImage(), menu.grab().toImage());
 }
 

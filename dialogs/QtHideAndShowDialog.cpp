@@ -22,8 +22,17 @@ QtHideAndShowDialog::QtHideAndShowDialog(QWidget* parent) : QDialog(parent) {}
 
 void QtHideAndShowDialog::AddLargerIcons()
 {
-    // Qt decodes each picture as it is added, 3 ms for them all, and a game dialog is made for
-    // every game: the application keeps the icon once made, for every window.
+    // Qt decodes each picture as it is added, 3 ms for them all, which the first frame does not
+    // need: the first window takes them once it has shown, and the application keeps the icon
+    // once made for every window after it.
+    if (QGuiApplication::windowIcon().isNull())
+        larger_icons_after_first_frame = true;
+    else
+        setWindowIcon(QGuiApplication::windowIcon());
+}
+
+void QtHideAndShowDialog::MakeLargerIcons()
+{
     if (QGuiApplication::windowIcon().isNull()) {
         QIcon icon = windowIcon();
         for (const QString& path : QDir(LargerIcons).entryList(QDir::Files))
@@ -115,6 +124,13 @@ bool QtHideAndShowDialog::eventFilter(QObject* watched, QEvent* event)
     // aside for a child or closed. Acting on them would open a second child, close this dialog
     // behind its child, or open a window on a closed dialog, so a dialog not shown drops them.
     if (watched == windowHandle() && event->isInputEvent() && !isVisible()) return true;
+    // Queued behind the exposure, whose paint and flush come first.
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        larger_icons_after_first_frame) {
+        larger_icons_after_first_frame = false;
+        QMetaObject::invokeMethod(this, &QtHideAndShowDialog::MakeLargerIcons,
+                                  Qt::QueuedConnection);
+    }
     return QDialog::eventFilter(watched, event);
 }
 

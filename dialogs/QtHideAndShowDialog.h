@@ -29,7 +29,8 @@ signals:
 
 protected:
     // Adds the game's icon at every larger size it has to the window icon that the form set, so
-    // that window systems pick a sharp picture at any scale rather than enlarge the smallest.
+    // that window systems pick a sharp picture at any scale rather than enlarge the smallest; the
+    // first window of the application takes them once it has shown its first frame.
     void AddLargerIcons();
 
     // Escape closes the dialog through its close event, as the window's close button does,
@@ -43,6 +44,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void MakeLargerIcons();
+
+    bool larger_icons_after_first_frame = false;
     // The time of the last Escape release, in the window system's clock.
     quint64 escape_released_at = 0;
 };

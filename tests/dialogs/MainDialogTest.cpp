@@ -1,4 +1,3 @@
-#include "GameIcon.h"
 #include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockWidget.h"
 #include "Solver.h"
@@ -80,7 +79,6 @@ void MainDialogTest::formIsAsDesigned()
     QCOMPARE(dialog.windowTitle(), "Plimb's Clock");
     QCOMPARE(dialog.size(), QSize(400, 480));
     QCOMPARE(dialog.styleSheet(), QString(GameStyleSheet));
-    QCOMPARE(SortedSizes(dialog.windowIcon()), GameIconSizes);
     QVERIFY(game->clock && game->status && game->flip && game->scramble);
     QCOMPARE(game->flip->text(), "Flip");
     QCOMPARE(game->scramble->text(), "Scramble");

@@ -82,6 +82,7 @@ class MenuDialogTest : public QObject {
 
 private slots:
     void formIsAsDesigned();
+    void largerIconsFollowTheFirstFrame();
     void itemsRunStartPictureAboutQuit();
     void startSwapsInANewScrambledGame();
     void closingTheGameBringsTheMenuBack_data();
@@ -107,7 +108,6 @@ void MenuDialogTest::formIsAsDesigned()
     QCOMPARE(menu.font().pointSize(), 20);
     QCOMPARE(menu.styleSheet(), QString(MenuStyleSheet));
     QVERIFY(!menu.windowIcon().isNull());
-    QCOMPARE(SortedSizes(menu.windowIcon()), GameIconSizes);
 
     const auto* label = menu.findChild<QLabel*>("label");
     QVERIFY(label);
@@ -121,6 +121,19 @@ void MenuDialogTest::formIsAsDesigned()
     QCOMPARE(Button(menu, "button_start")->text(), "Start");
     QCOMPARE(Button(menu, "button_about")->text(), "About");
     QCOMPARE(Button(menu, "button_quit")->text(), "Quit");
+}
+
+void MenuDialogTest::largerIconsFollowTheFirstFrame()
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    QtPlimbsClockMenuDialog menu;
+    QCOMPARE(SortedSizes(menu.windowIcon()), QList<QSize>{GameIconSizes.front()});
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTRY_COMPARE(SortedSizes(menu.windowIcon()), GameIconSizes);
+    // Every window after the first has them from the start.
+    QtPlimbsClockMainDialog game;
+    QCOMPARE(SortedSizes(game.windowIcon()), GameIconSizes);
 }
 
 void MenuDialogTest::itemsRunStartPictureAboutQuit()

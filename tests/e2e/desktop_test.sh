@@ -29,8 +29,12 @@ xdotool search --class "^$name\$" | grep -qx "$menu"
 grep -qx "StartupWMClass=$name" "$entry"
 echo "the menu's class is $name, as the desktop entry's name and its StartupWMClass"
 # Task bars and window managers pick the size they draw at their scale: each is the game's own,
-# none a small one blown up.
-sizes=$(/usr/bin/python3 "$here/../support/window_icon_sizes.py" "$menu" | jq -c 'map(.[0]) | sort')
+# none a small one blown up. The larger sizes follow the first frame.
+for _ in $(seq 50); do
+    sizes=$(/usr/bin/python3 "$here/../support/window_icon_sizes.py" "$menu" | jq -c 'map(.[0]) | sort')
+    [ "$sizes" = "[14,16,22,32,48,64,128,256]" ] && break
+    sleep 0.1
+done
 [ "$sizes" = "[14,16,22,32,48,64,128,256]" ] ||
     { echo "the menu's window icon comes at the sizes $sizes"; exit 1; }
 echo "the menu's window icon comes at the sizes $sizes"
