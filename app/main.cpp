@@ -16,9 +16,12 @@ int main(int argc, char** argv)
     menu.show();
 #ifdef Q_OS_WASM
     // In a page the event loop never returns: the program ends with its last window, and the page
-    // learns of it from the runtime's exit.
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed,
-                     [] { emscripten_force_exit(EXIT_SUCCESS); });
+    // learns of it from the runtime's exit. The runtime exits by throwing, which only its own
+    // callbacks catch; inside the browser's event that closed the window it would reach the page
+    // as an uncaught error, so the exit waits for a callback of the runtime's.
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, [] {
+        emscripten_async_call([](void*) { emscripten_force_exit(EXIT_SUCCESS); }, nullptr, 0);
+    });
 #endif
     const int status = QApplication::exec();
     // The game keeps nothing to save, and exec() has already emitted aboutToQuit; the compositor
