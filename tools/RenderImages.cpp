@@ -1,8 +1,8 @@
 // Renders the game's images from the clock widget itself, so they always match what the game draws:
 //   plimbs-render-images ROOT
 // writes the menu picture and window icon under ROOT/resources/images, the desktop icons under
-// ROOT/data/icons/hicolor and the Windows installer's pictures under ROOT/data/windows. Run it
-// through script/images.
+// ROOT/data/icons/hicolor, the page's home-screen icons under ROOT/data/web and the Windows
+// installer's pictures under ROOT/data/windows. Run it through script/images.
 
 #include "QtPlimbsClockWidget.h"
 
@@ -25,6 +25,8 @@ constexpr int SmallestDrawing = 300;
 constexpr int MinSupersampling = 4;
 
 constexpr int IconSizes[] = {16, 22, 32, 48, 64, 128, 256};
+// The sizes that a page's web app manifest names for a phone's home screen.
+constexpr int WebIconSizes[] = {192, 512};
 
 // The installer's pictures, at the sizes its pages show them unscaled: the side of its first and
 // last pages, and the header of the others, where the face sits at the right on the page's white.
@@ -58,6 +60,8 @@ std::vector<Picture> Pictures()
             {QString("data/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(PLIMBS_APP_ID),
              QSize(size, size)});
     }
+    for (const int size : WebIconSizes)
+        pictures.push_back({QString("data/web/icon-%1.png").arg(size), QSize(size, size)});
     // NSIS shows only BMP files, which have no transparency.
     pictures.push_back({"data/windows/installer-side.bmp", InstallerSide, Layout::InstallerSide});
     pictures.push_back(

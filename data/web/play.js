@@ -1,20 +1,24 @@
-// Starts the game in its page: fetches the program's WebAssembly once, counting its bytes on the
-// progress bar, and starts it with Qt's loader; when the player quits, says so and starts the same
-// compiled program again on request, without loading it anew. On a touch screen a tap is the left
-// button and a long press the right one, and a screen narrower than the game's windows shows them
-// scaled to fit.
+// Starts the game in its page: compiles the program's WebAssembly while it downloads, counting its
+// bytes on the progress bar, and starts it with Qt's loader; when the player quits, says so and
+// starts the same compiled program again on request, without loading it anew. On a touch screen a
+// tap is the left button and a long press the right one, and a screen smaller than the game's
+// windows shows them scaled to fit. A service worker keeps the build for visits without a network.
 'use strict';
 
 const page = document.documentElement.dataset;
 const screenElement = document.getElementById('screen');
+document.body.dataset.running = '';
 
-// The widest of the game's windows with its frame, in CSS pixels at scale 1, and the margin kept
-// beside it on a narrow screen.
+// The largest of the game's windows with its frame, in CSS pixels at scale 1, and the margin kept
+// around it on a small screen.
 const GAME_WIDTH = 408;
+const GAME_HEIGHT = 510;
 const MARGIN = 8;
 // A touch held this long without moving is a press of the right button.
 const LONG_PRESS_MS = 500;
 const TOUCH_SLOP_PX = 10;
+// Qt's title bars ask for a face that only macOS has; these are the nearest on other systems.
+const TITLE_FONTS = "'Lucida Grande', 'Helvetica Neue', 'Segoe UI', Roboto, 'DejaVu Sans', sans-serif";
 
 function show(state) {
     document.body.dataset.state = state;
@@ -29,43 +33,56 @@ function megabytes(bytes) {
     return (bytes / 1e6).toFixed(1);
 }
 
-async function fetchProgram() {
+// The program, compiled as its bytes arrive; the bar counts them as they pass.
+async function compileProgram() {
     const response = await fetch(`${page.program}.wasm`);
     if (!response.ok) throw new Error(`the game's program did not load (HTTP ${response.status})`);
     const total = Number(page.wasmSize);
     const bar = document.getElementById('progress');
     const text = document.getElementById('progress-text');
-    const reader = response.body.getReader();
-    const chunks = [];
     let received = 0;
-    for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        received += value.length;
-        bar.value = Math.min(received, total);
-        text.textContent = `Loading: ${megabytes(received)} of ${megabytes(total)} MB`;
+    const counted = response.body.pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+            received += chunk.length;
+            bar.value = Math.min(received, total);
+            text.textContent = `Loading: ${megabytes(received)} of ${megabytes(total)} MB`;
+            controller.enqueue(chunk);
+        },
+    }));
+    try {
+        return await WebAssembly.compileStreaming(
+            new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+    } catch (error) {
+        // A server that sends the compressed copy without saying so sends bytes that are no
+        // WebAssembly.
+        throw new Error(`the game's program is damaged or was sent compressed without a
+            Content-Encoding header (${error.message})`);
     }
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-    }
-    text.textContent = 'Starting…';
-    return WebAssembly.compile(bytes);
 }
 
-// A screen narrower than the game's windows shows Qt's screen larger than itself and scaled down to
+// A screen smaller than the game's windows shows Qt's screen larger than itself and scaled down to
 // fit: the browser maps every touch and click back through the same scale. (Qt's own scale factor
 // below 1 maps them off by the window's distance from the screen's corner, in Qt 6.8.)
 function fitScreen() {
-    const scale = Math.min(1, window.innerWidth / (GAME_WIDTH + 2 * MARGIN));
+    const scale = Math.min(1, window.innerWidth / (GAME_WIDTH + 2 * MARGIN),
+                           window.innerHeight / (GAME_HEIGHT + 2 * MARGIN));
     Object.assign(screenElement.style, {
         right: 'auto', bottom: 'auto', transformOrigin: '0 0',
         width: `${window.innerWidth / scale}px`, height: `${window.innerHeight / scale}px`,
         transform: scale < 1 ? `scale(${scale})` : '',
     });
+}
+
+// What the page adds to Qt's windows, which lie in a shadow root of the screen: title bars in a
+// face that exists, and Qt's accessibility on from the start, which Qt otherwise turns on only
+// through a button that Tab cannot reach.
+function dressQtScreen() {
+    const root = screenElement.firstElementChild?.shadowRoot;
+    if (!root) return;
+    const style = document.createElement('style');
+    style.textContent = `.title-bar .window-name { font-family: ${TITLE_FONTS}; }`;
+    root.append(style);
+    root.querySelector('.hidden-visually-read-by-screen-reader')?.click();
 }
 
 let program = null;
@@ -87,17 +104,20 @@ async function start() {
                 },
             },
         });
+        dressQtScreen();
     } catch (error) {
         fail(String(error.message ?? error));
     }
 }
 
 // Touch: a touch is held back until it ends or has lasted LONG_PRESS_MS, then given to the game as
-// a click of the left or the right button where it began; one that moves is dropped.
+// a click of the left or the right button where it began; one that moves is dropped. The stand-in
+// events carry the touch's own pointer id, which the engine knows while the finger is down: Qt
+// captures the pointer by it, and engines refuse an id that is no pointer of theirs.
 function mouseEvent(type, touch, button, target) {
     const init = {
-        bubbles: true, cancelable: true, composed: true, pointerId: 1, pointerType: 'mouse',
-        isPrimary: true, button: type === 'pointermove' ? -1 : button,
+        bubbles: true, cancelable: true, composed: true, pointerId: touch.pointerId,
+        pointerType: 'mouse', isPrimary: true, button: type === 'pointermove' ? -1 : button,
         buttons: type === 'pointerdown' ? 1 << (button === 2 ? 1 : 0) : 0,
         clientX: touch.clientX, clientY: touch.clientY, screenX: touch.screenX,
         screenY: touch.screenY,
@@ -144,12 +164,26 @@ for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'])
     screenElement.addEventListener(type, holdTouch, { capture: true });
 }
 screenElement.addEventListener('contextmenu', event => event.preventDefault());
+window.addEventListener('resize', fitScreen);
 
 document.getElementById('again').addEventListener('click', start);
 
-if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
+if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== 'function') {
     show('unsupported');
 } else {
-    program = fetchProgram();
-    program.then(start, error => fail(String(error.message ?? error)));
+    program = compileProgram();
+    // Qt's scripts come after this one; the game starts once they have run and its program is
+    // compiled.
+    const scripts = new Promise(resolve => window.addEventListener('DOMContentLoaded', resolve));
+    Promise.all([program, scripts]).then(() => {
+        if (typeof qtLoad !== 'function') {
+            throw new Error(`the page's scripts did not run: a server that sends the compressed
+                copies must say so with a Content-Encoding header (see HOSTING.txt)`);
+        }
+        return start();
+    }).then(() => {
+        // Once the game runs, so that its files come from the browser's cache, not the network.
+        navigator.serviceWorker?.register('service-worker.js')
+            .catch(error => console.warn(`the game will need a network next time: ${error.message}`));
+    }).catch(error => fail(String(error.message ?? error).replace(/\s+/g, ' ')));
 }

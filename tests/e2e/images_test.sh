@@ -19,5 +19,5 @@ while IFS= read -r fresh; do
     [ "$differing" = 0 ] || exit 1
     count=$((count + 1))
 done < <(find "$work" -name '*.png' -o -name '*.bmp' | sort)
-[ "$count" -eq 11 ]
+[ "$count" -eq 13 ]
 echo "$count images match; run script/images after changing the drawing"
