@@ -18,7 +18,16 @@ constexpr auto LargerIcons = ":/images/icons";
 
 }  // namespace
 
-QtHideAndShowDialog::QtHideAndShowDialog(QWidget* parent) : QDialog(parent) {}
+QtHideAndShowDialog::QtHideAndShowDialog(QWidget* parent) : QDialog(parent)
+{
+#ifdef Q_OS_WASM
+    // A phone turned sideways gives the page another screen, in which a window left where it was
+    // would hang over the edge.
+    connect(QGuiApplication::primaryScreen(), &QScreen::geometryChanged, this, [this] {
+        if (isVisible()) CentreInScreen();
+    });
+#endif
+}
 
 void QtHideAndShowDialog::AddLargerIcons()
 {
@@ -102,18 +111,21 @@ void QtHideAndShowDialog::setVisible(bool visible)
 {
     const bool placed = testAttribute(Qt::WA_Moved);
     QDialog::setVisible(visible);
-    if (!visible || placed) return;
+    if (visible && !placed) CentreInScreen();
+}
+
+void QtHideAndShowDialog::CentreInScreen()
+{
     // QDialog centres a window by a guess at its frame, 10 by 40 pixels, where no window manager
     // places it; a page's window knows its frame once shown, and is centred by it before the page
-    // draws it. A screen narrower than the window is one the page scales down to fit, and Qt then
-    // maps a click off by the window's distance from the screen's corner: the window goes there.
+    // draws it. Along a side of the screen shorter than the frame, the frame starts at the
+    // screen's edge, which keeps its title bar on screen.
     const QMargins margins = windowHandle()->frameMargins();
     const QRect screen_area = screen()->geometry();
     QRect frame = geometry().marginsAdded(margins);
-    if (frame.width() > screen_area.width())
-        frame.moveTopLeft(screen_area.topLeft());
-    else
-        frame.moveCenter(screen_area.center());
+    frame.moveCenter(screen_area.center());
+    if (frame.width() > screen_area.width()) frame.moveLeft(screen_area.left());
+    if (frame.height() > screen_area.height()) frame.moveTop(screen_area.top());
     setGeometry(frame.marginsRemoved(margins));
 }
 #endif

@@ -19,7 +19,8 @@ public:
     void ShowChild(QtHideAndShowDialog* child, std::function<void()> on_close = {});
 
 #ifdef Q_OS_WASM
-    // Shows the dialog centred in the page, where it has not been placed.
+    // Shows the dialog centred in the page, where it has not been placed, and centres it again
+    // whenever the page's screen changes its size.
     void setVisible(bool visible) override;
 #endif
 
@@ -45,6 +46,9 @@ protected:
 
 private:
     void MakeLargerIcons();
+#ifdef Q_OS_WASM
+    void CentreInScreen();
+#endif
 
     bool larger_icons_after_first_frame = false;
     // The time of the last Escape release, in the window system's clock.

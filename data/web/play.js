@@ -1,8 +1,8 @@
 // Starts the game in its page: compiles the program's WebAssembly while it downloads, counting its
 // bytes on the progress bar, and starts it with Qt's loader; when the player quits, says so and
 // starts the same compiled program again on request, without loading it anew. On a touch screen a
-// tap is the left button and a long press the right one, and a screen smaller than the game's
-// windows shows them scaled to fit. A service worker keeps the build for visits without a network.
+// tap is the left button and a long press the right one, and a phone's screen smaller than the
+// game's windows shows them scaled to fit. A service worker keeps the build for visits without a network.
 'use strict';
 
 const page = document.documentElement.dataset;
@@ -60,17 +60,19 @@ async function compileProgram() {
     }
 }
 
-// A screen smaller than the game's windows shows Qt's screen larger than itself and scaled down to
-// fit: the browser maps every touch and click back through the same scale. (Qt's own scale factor
-// below 1 maps them off by the window's distance from the screen's corner, in Qt 6.8.)
-function fitScreen() {
-    const scale = Math.min(1, window.innerWidth / (GAME_WIDTH + 2 * MARGIN),
-                           window.innerHeight / (GAME_HEIGHT + 2 * MARGIN));
-    Object.assign(screenElement.style, {
-        right: 'auto', bottom: 'auto', transformOrigin: '0 0',
-        width: `${window.innerWidth / scale}px`, height: `${window.innerHeight / scale}px`,
-        transform: scale < 1 ? `scale(${scale})` : '',
-    });
+// A screen smaller than the game's windows is given a wider page, which the browser shows scaled
+// down to fit, as a phone's browser does with any wide page: Qt's screen and windows then agree on
+// every coordinate, and taps land where they show. (A scale of the page's own, a CSS transform or
+// Qt's scale factor, maps Qt 6.8's pointer events off by the window's distance from the screen's
+// corner.) Desktop browsers take no such width: their windows are larger anyway.
+function fitViewport() {
+    const portrait = window.matchMedia('(orientation: portrait)').matches;
+    const [shorter, longer] = [screen.width, screen.height].sort((a, b) => a - b);
+    const deviceWidth = portrait ? shorter : longer;
+    const aspect = window.innerWidth / window.innerHeight;
+    const width = Math.ceil(Math.max(GAME_WIDTH + 2 * MARGIN, (GAME_HEIGHT + 2 * MARGIN) * aspect));
+    document.querySelector('meta[name="viewport"]').content =
+        width <= deviceWidth ? 'width=device-width, initial-scale=1' : `width=${width}`;
 }
 
 // What the page adds to Qt's windows, which lie in a shadow root of the screen: title bars in a
@@ -88,7 +90,6 @@ function dressQtScreen() {
 let program = null;
 
 async function start() {
-    fitScreen();
     show('loading');
     try {
         await qtLoad({
@@ -164,7 +165,8 @@ for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'])
     screenElement.addEventListener(type, holdTouch, { capture: true });
 }
 screenElement.addEventListener('contextmenu', event => event.preventDefault());
-window.addEventListener('resize', fitScreen);
+window.addEventListener('orientationchange', fitViewport);
+fitViewport();
 
 document.getElementById('again').addEventListener('click', start);
 

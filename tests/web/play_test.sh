@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The game's page in headless Chromium, served from 127.0.0.1, played as the X11, Wayland and Wine
 # builds are (tests/e2e/play.sh) at device pixel ratio RATIO, Quit ending in the page's message;
-# then on a phone's 360 px wide touch screen: the windows fit it without sideways scrolling, a tap
-# is a left click where it lands, even on a peg, and a long press turns a wheel the other way, as
-# the right button does.
+# then on a phone's touch screen held either way (below).
 #   play_test.sh SITE PICTURE_TOOL RATIO WORK_DIRECTORY
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -41,38 +39,55 @@ jq -e '.x * .x <= 1 and .y * .y <= 1' <<<"$centred" >/dev/null ||
 play_through
 echo "Quit: the page says the game has ended"
 
-# A phone, held upright.
-start_page "$address/" 360 740 2 touch
-menu=$(game_window)
-# The left and right edges of what the windows show, and how far the page scrolls sideways, in
-# CSS pixels.
+# A phone, held upright and sideways: the whole of each window shows on the screen, with no
+# scrolling, a tap is a left click where it lands, even on a peg or the bottom row's Flip, and a
+# long press turns a wheel the other way, as the right button does.
+# What the windows span and how far the page scrolls, in CSS pixels, and the part of the page that
+# the screen shows. A screen of a fractional number of CSS pixels rounds the page's extent by one.
 extent="(() => { const boxes = Array.from(document.querySelector('#screen > div').shadowRoot
-    .querySelectorAll('canvas.qt-window-content')).map(canvas => canvas.getBoundingClientRect());
+    .querySelectorAll('.qt-window')).map(frame => frame.getBoundingClientRect())
+    .filter(box => box.width > 0), view = window.visualViewport, page = document.documentElement;
     return {left: Math.min(...boxes.map(box => box.left)), right: Math.max(...boxes.map(box => box.right)),
-            scroll: document.documentElement.scrollWidth - document.documentElement.clientWidth}; })()"
-fit=$(browser eval "$extent")
-echo "at 360 px: the menu spans $(jq -r '"\(.left) to \(.right) px; the page scrolls \(.scroll)"' <<<"$fit") px sideways"
-jq -e '.left >= 0 and .right <= 360 and .scroll <= 0' <<<"$fit" >/dev/null ||
-    { echo "the menu does not fit a 360 px screen"; exit 1; }
-screenshot "$menu" phone-menu.png
-eval "$("$PLIMBS_PICTURE" menu phone-menu.png)"
-touch_at "$menu" "${MENU_START[@]}" 100
-game=$(game_window "$menu")
-screenshot "$game" phone-game.png
-eval "$("$PLIMBS_PICTURE" game phone-game.png)"
-echo "a tap on Start opened a game"
-touch_at "$game" "${GAME_TOP_LEFT_DIAL[@]}" 800
-screenshot "$game" phone-long-pressed.png
-touch_at "$game" "${GAME_TOP_LEFT_DIAL[@]}" 100
-screenshot "$game" phone-tapped.png
-pressed=$(changed_around phone-game.png phone-long-pressed.png "${GAME_TOP_LEFT_DIAL[@]}")
-back=$(changed_around phone-game.png phone-tapped.png "${GAME_TOP_LEFT_DIAL[@]}")
-echo "around the top-left dial: a long press changed $pressed pixels, a tap after it left $back"
-[ "$pressed" -gt 20 ] && [ "$back" -eq 0 ] ||
-    { echo "a long press is not the tap's opposite turn"; exit 1; }
-# A peg is the smallest target: a tap that lands off by a few pixels misses it.
-touch_at "$game" "${GAME_TOP_LEFT_PEG[@]}" 100
-screenshot "$game" phone-pushed.png
-pushed=$(changed_around phone-tapped.png phone-pushed.png "${GAME_TOP_LEFT_PEG[@]}")
-echo "a tap on the top-left peg changed $pushed pixels around it"
-[ "$pushed" -gt 20 ] || { echo "a tap on the top-left peg did not push it"; exit 1; }
+            top: Math.min(...boxes.map(box => box.top)), bottom: Math.max(...boxes.map(box => box.bottom)),
+            width: view.width, height: view.height,
+            scroll: Math.max(page.scrollWidth - page.clientWidth, page.scrollHeight - page.clientHeight)}; })()"
+for phone in 360x740 740x360; do
+    start_page "$address/" "${phone%x*}" "${phone#*x}" 2 touch
+    menu=$(game_window)
+    fit=$(browser eval "$extent")
+    echo "at $phone: the menu spans $(jq -r '"\(.left)-\(.right) by \(.top)-\(.bottom) of \(.width) by \(.height) px; the page scrolls \(.scroll)"' <<<"$fit") px"
+    jq -e '.left >= 0 and .right <= .width and .top >= 0 and .bottom <= .height and .scroll <= 1' \
+        <<<"$fit" >/dev/null || { echo "the menu does not fit a $phone screen"; exit 1; }
+    screenshot "$menu" "phone-$phone-menu.png"
+    eval "$("$PLIMBS_PICTURE" menu "phone-$phone-menu.png")"
+    touch_at "$menu" "${MENU_START[@]}" 100
+    game=$(game_window "$menu")
+    fit=$(browser eval "$extent")
+    jq -e '.left >= 0 and .right <= .width and .top >= 0 and .bottom <= .height' <<<"$fit" \
+        >/dev/null || { echo "the game does not fit a $phone screen"; exit 1; }
+    screenshot "$game" "phone-$phone-game.png"
+    eval "$("$PLIMBS_PICTURE" game "phone-$phone-game.png")"
+    echo "a tap on Start opened a game, which fits the screen"
+    touch_at "$game" "${GAME_TOP_LEFT_DIAL[@]}" 800
+    screenshot "$game" "phone-$phone-long-pressed.png"
+    touch_at "$game" "${GAME_TOP_LEFT_DIAL[@]}" 100
+    screenshot "$game" "phone-$phone-tapped.png"
+    pressed=$(changed_around "phone-$phone-game.png" "phone-$phone-long-pressed.png" "${GAME_TOP_LEFT_DIAL[@]}")
+    back=$(changed_around "phone-$phone-game.png" "phone-$phone-tapped.png" "${GAME_TOP_LEFT_DIAL[@]}")
+    echo "around the top-left dial: a long press changed $pressed pixels, a tap after it left $back"
+    [ "$pressed" -gt 20 ] && [ "$back" -eq 0 ] ||
+        { echo "a long press is not the tap's opposite turn"; exit 1; }
+    # A peg is the smallest target: a tap that lands off by a few pixels misses it.
+    touch_at "$game" "${GAME_TOP_LEFT_PEG[@]}" 100
+    screenshot "$game" "phone-$phone-pushed.png"
+    pushed=$(changed_around "phone-$phone-tapped.png" "phone-$phone-pushed.png" "${GAME_TOP_LEFT_PEG[@]}")
+    echo "a tap on the top-left peg changed $pushed pixels around it"
+    [ "$pushed" -gt 20 ] || { echo "a tap on the top-left peg did not push it"; exit 1; }
+    touch_at "$game" "${GAME_FLIP[@]}" 100
+    screenshot "$game" "phone-$phone-flipped.png"
+    echo -n "a tap on Flip: "
+    shows_flip "$PLIMBS_PICTURE" "phone-$phone-pushed.png" "phone-$phone-flipped.png" \
+        "${GAME_BODY_TOP[@]}" || { echo "a tap on Flip did not flip the puzzle"; exit 1; }
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+done
