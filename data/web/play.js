@@ -66,9 +66,8 @@ async function compileProgram() {
 // Qt's scale factor, maps Qt 6.8's pointer events off by the window's distance from the screen's
 // corner.) Desktop browsers take no such width: their windows are larger anyway.
 function fitViewport() {
-    const portrait = window.matchMedia('(orientation: portrait)').matches;
-    const [shorter, longer] = [screen.width, screen.height].sort((a, b) => a - b);
-    const deviceWidth = portrait ? shorter : longer;
+    // The screen's own width in CSS pixels, whatever width the page has asked for.
+    const deviceWidth = window.innerWidth * window.visualViewport.scale;
     const aspect = window.innerWidth / window.innerHeight;
     const width = Math.ceil(Math.max(GAME_WIDTH + 2 * MARGIN, (GAME_HEIGHT + 2 * MARGIN) * aspect));
     document.querySelector('meta[name="viewport"]').content =
@@ -165,7 +164,7 @@ for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'])
     screenElement.addEventListener(type, holdTouch, { capture: true });
 }
 screenElement.addEventListener('contextmenu', event => event.preventDefault());
-window.addEventListener('orientationchange', fitViewport);
+window.addEventListener('resize', fitViewport);
 fitViewport();
 
 document.getElementById('again').addEventListener('click', start);

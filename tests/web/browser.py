@@ -13,9 +13,10 @@ input and answers each with one line on standard output:
    key KEY                   a key (a DOM key name) to whatever has the keyboard
    page FILE                 the whole page, as PNG
    eval EXPRESSION           the expression's value in the page, as JSON
+   errors                    what the page left uncaught, as a JSON list of messages
 Answers "ok", or "error: WHY". Ends with status 0 once the page shows that the game has ended,
-as a program that exits would (with stay, only at the end of its input), and with 1 if the page
-shows that the game failed."""
+as a program that exits would (with stay, only at the end of its input), with 2 if the page left
+an error uncaught by then, and with 1 if the page shows that the game failed."""
 import base64
 import json
 import os
@@ -28,21 +29,13 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
-# Qt's windows lie in a shadow root of the page's screen element; each carries its title and a
-# canvas that shows its contents. Each window is numbered once, when it is first seen.
-WINDOWS = '''
-const root = document.querySelector('#screen > div')?.shadowRoot;
-window.plimbsWindows ??= 0;
-return root ? Array.from(root.querySelectorAll('.qt-window')).map(element => {
-    element.dataset.plimbsId ??= String(++window.plimbsWindows);
-    const box = element.querySelector('canvas.qt-window-content').getBoundingClientRect();
-    const style = getComputedStyle(element);
-    return {id: element.dataset.plimbsId,
-            title: element.querySelector('.window-name')?.textContent ?? '',
-            shown: box.width > 0 && style.visibility !== 'hidden' && style.display !== 'none',
-            x: box.x, y: box.y, width: box.width, height: box.height};
-}).filter(found => found.shown) : [];
-'''
+def script(name):
+    with open(os.path.join(os.path.dirname(__file__), name), encoding='utf-8') as file:
+        return file.read()
+
+
+WINDOWS = script('windows.js')
+ERRORS = script('errors.js')
 
 
 def browser(width, height, ratio, touch, dark, webassembly):
@@ -68,6 +61,13 @@ def browser(width, height, ratio, touch, dark, webassembly):
     return driver
 
 
+def ended_cleanly(errors):
+    """The status of a game that ended: 2 if the page left anything uncaught, as a crash would."""
+    for error in errors:
+        print(f'uncaught in the page: {error}', file=sys.stderr)
+    return 2 if errors else 0
+
+
 def main():
     # Killed, it closes the browser it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
@@ -76,6 +76,7 @@ def main():
     driver = browser(width, height, ratio, 'touch' in flags, 'dark' in flags,
                      '--no-webassembly' not in flags)
     cdp = driver.execute_cdp_cmd
+    cdp('Page.addScriptToEvaluateOnNewDocument', {'source': ERRORS})
     driver.get(url)
     windows = {}
 
@@ -140,13 +141,15 @@ def main():
             return 'ok'
         if words[0] == 'eval':
             return json.dumps(driver.execute_script('return ' + ' '.join(words[1:])))
+        if words[0] == 'errors':
+            return json.dumps(driver.execute_script('return window.plimbsErrors'))
         return f'error: no command {words[0]}'
 
     try:
         while True:
             state = driver.execute_script('return document.body.dataset.state')
             if state == 'ended' and 'stay' not in flags:
-                return 0
+                return ended_cleanly(driver.execute_script('return window.plimbsErrors'))
             if state == 'failed':
                 return 1
             ready, _, _ = select.select([sys.stdin], [], [], 0.1)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The game's page in headless Chromium, served from 127.0.0.1, played as the X11, Wayland and Wine
-# builds are (tests/e2e/play.sh) at device pixel ratio RATIO, Quit ending in the page's message;
-# then on a phone's touch screen held either way (below).
-#   play_test.sh SITE PICTURE_TOOL RATIO WORK_DIRECTORY
+# The game's page in a headless browser, ENGINE (chromium or firefox), served from 127.0.0.1,
+# played as the X11, Wayland and Wine builds are (tests/e2e/play.sh) at device pixel ratio RATIO,
+# Quit ending in the page's message with nothing left uncaught in the page; then, with phone, on a
+# phone's touch screen held either way (below).
+#   play_test.sh ENGINE SITE PICTURE_TOOL RATIO WORK_DIRECTORY [phone]
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 source "$here/../support/needs.sh"
@@ -10,17 +11,28 @@ source "$here/../support/serve.sh"
 source "$here/web.sh"
 source "$here/../e2e/play.sh"
 
-site=$1
-export PLIMBS_PICTURE=$2
-ratio=$3
+export WEB_ENGINE=$1
+site=$2
+export PLIMBS_PICTURE=$3
+ratio=$4
 if [ ! -f "$site/index.html" ]; then
     echo "skipped: no web build ($site): script/web makes one"
     exit 77
 fi
-needs_installed chromium chromium-driver python3-selenium busybox jq
-rm -rf "$4"
-mkdir -p "$4"
-cd "$4"
+needs_installed busybox jq
+case "$WEB_ENGINE" in
+chromium) needs_installed chromium chromium-driver python3-selenium ;;
+firefox)
+    needs_installed firefox-esr nodejs
+    if [ ! -f "${PLIMBS_WEB_DRIVER:-}/puppeteer-core/package.json" ]; then
+        echo "skipped: no puppeteer-core in '${PLIMBS_WEB_DRIVER:-}' (script/test installs it)"
+        exit 77
+    fi
+    ;;
+esac
+rm -rf "$5"
+mkdir -p "$5"
+cd "$5"
 serve_on_loopback "$site"
 at_exit "kill $server 2>/dev/null || true"
 
@@ -37,7 +49,7 @@ echo "the menu lies $(jq -r '"\(.x), \(.y)"' <<<"$centred") px from the screen's
 jq -e '.x * .x <= 1 and .y * .y <= 1' <<<"$centred" >/dev/null ||
     { echo "the menu is not centred"; exit 1; }
 play_through
-echo "Quit: the page says the game has ended"
+echo "Quit: the page says the game has ended, with nothing left uncaught in the page"
 
 # A phone, held upright and sideways: the whole of each window shows on the screen, with no
 # scrolling, a tap is a left click where it lands, even on a peg or the bottom row's Flip, and a
@@ -51,6 +63,7 @@ extent="(() => { const boxes = Array.from(document.querySelector('#screen > div'
             top: Math.min(...boxes.map(box => box.top)), bottom: Math.max(...boxes.map(box => box.bottom)),
             width: view.width, height: view.height,
             scroll: Math.max(page.scrollWidth - page.clientWidth, page.scrollHeight - page.clientHeight)}; })()"
+[ "${6:-}" = phone ] || exit 0
 for phone in 360x740 740x360; do
     start_page "$address/" "${phone%x*}" "${phone#*x}" 2 touch
     menu=$(game_window)

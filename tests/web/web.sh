@@ -1,17 +1,23 @@
-# The play driver's backend for the game's page in headless Chromium (see tests/e2e/play.sh),
-# through tests/web/browser.py, which keeps one page open and takes commands. A window is the
-# number the browser gives it; points are those of its screenshot, at SCALE pixels a CSS pixel.
-# The page's browser is the game's process, $game_pid: it ends with status 0 when the page says
-# that the game has ended.
+# The play driver's backend for the game's page in a headless browser (see tests/e2e/play.sh):
+# Chromium through tests/web/browser.py, Firefox through tests/web/firefox.mjs, each of which keeps
+# one page open and takes commands. WEB_ENGINE names the browser (chromium, the default, or
+# firefox); PLIMBS_WEB_DRIVER, the node_modules folder that firefox.mjs takes puppeteer-core from.
+# A window is the number the browser gives it; points are those of its screenshot, at SCALE pixels a
+# CSS pixel. The page's browser is the game's process, $game_pid: it ends with status 0 when the
+# page says that the game has ended.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../script/lib/game.sh"
-readonly WEB_BROWSER=$(dirname "${BASH_SOURCE[0]}")/browser.py
+readonly WEB_DRIVERS=$(dirname "${BASH_SOURCE[0]}")
 readonly GAME_TITLE="Plimb's Clock\$"
 
 # Opens the page in a WIDTH x HEIGHT window at device pixel ratio RATIO (1 or 2).
-start_page() {  # url width height ratio [touch] [dark] [--no-webassembly]
+start_page() {  # url width height ratio [touch] [dark] [stay] [--no-webassembly]
     SCALE=$4
-    coproc BROWSER { exec /usr/bin/python3 "$WEB_BROWSER" "$@"; }
+    case "${WEB_ENGINE:-chromium}" in
+    chromium) coproc BROWSER { exec /usr/bin/python3 "$WEB_DRIVERS/browser.py" "$@"; } ;;
+    firefox) coproc BROWSER { exec node "$WEB_DRIVERS/firefox.mjs" "$PLIMBS_WEB_DRIVER" "$@"; } ;;
+    *) echo "no browser $WEB_ENGINE" >&2; return 1 ;;
+    esac
     game_pid=$BROWSER_PID
     exec {to_browser}>&"${BROWSER[1]}" {from_browser}<&"${BROWSER[0]}"
     at_exit "kill $game_pid 2>/dev/null || true"
