@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""The game's page in headless Chromium, for the web backend of the play driver (web.sh):
-   browser.py URL WIDTH HEIGHT DEVICE_PIXEL_RATIO [touch] [dark] [stay] [--no-webassembly]
+"""The game's page in headless Chromium or in WebKitGTK (Safari's engine), for the web backend of
+the play driver (web.sh):
+   browser.py chromium|webkit URL WIDTH HEIGHT DEVICE_PIXEL_RATIO [touch] [dark] [stay]
+                              [--no-webassembly]
 opens the page in a window of that many CSS pixels, then takes one command a line on standard
 input and answers each with one line on standard output:
    windows                   the game's shown windows, as a JSON list of {"id", "title", "x",
@@ -16,18 +18,21 @@ input and answers each with one line on standard output:
    errors                    what the page left uncaught, as a JSON list of messages
 Answers "ok", or "error: WHY". Ends with status 0 once the page shows that the game has ended,
 as a program that exits would (with stay, only at the end of its input), with 2 if the page left
-an error uncaught by then, and with 1 if the page shows that the game failed."""
+an error uncaught by then, and with 1 if the page shows that the game failed. WebKit runs on the
+X display of $DISPLAY, at ratio 1 and without touch; its pointer and keys are the X server's own,
+as its driver's right clicks never release."""
 import base64
+import io
 import json
 import os
 import select
 import signal
+import subprocess
 import sys
 import time
 
 from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
+
 
 def script(name):
     with open(os.path.join(os.path.dirname(__file__), name), encoding='utf-8') as file:
@@ -38,27 +43,119 @@ WINDOWS = script('windows.js')
 ERRORS = script('errors.js')
 
 
-def browser(width, height, ratio, touch, dark, webassembly):
-    options = Options()
-    options.binary_location = os.environ.get('PLIMBS_CHROMIUM', '/usr/bin/chromium')
-    for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                     '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', f'--window-size={width},{height}']:
-        options.add_argument(argument)
-    if not webassembly:
-        options.add_argument('--js-flags=--jitless')  # V8 without its compilers has no WebAssembly
-    if hasattr(os, 'geteuid') and os.geteuid() == 0:
-        options.add_argument('--no-sandbox')  # Chromium does not start as root without it
-    driver = webdriver.Chrome(options=options, service=Service(
-        os.environ.get('PLIMBS_CHROMEDRIVER', '/usr/bin/chromedriver')))
-    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-        'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': touch})
-    if touch:
-        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
-                               {'enabled': True, 'maxTouchPoints': 1})
-    driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': [
-        {'name': 'prefers-color-scheme', 'value': 'dark' if dark else 'light'}]})
-    return driver
+class Chromium:
+    """Headless Chromium, driven through the DevTools protocol."""
+
+    def __init__(self, url, width, height, ratio, flags):
+        from selenium.webdriver.chrome.options import Options
+        from selenium.webdriver.chrome.service import Service
+        options = Options()
+        options.binary_location = os.environ.get('PLIMBS_CHROMIUM', '/usr/bin/chromium')
+        for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                         '--disable-background-networking', '--disable-component-update',
+                         '--disable-sync', f'--window-size={width},{height}']:
+            options.add_argument(argument)
+        if '--no-webassembly' in flags:
+            options.add_argument('--js-flags=--jitless')  # V8 without compilers has no WebAssembly
+        if hasattr(os, 'geteuid') and os.geteuid() == 0:
+            options.add_argument('--no-sandbox')  # Chromium does not start as root without it
+        self.driver = webdriver.Chrome(options=options, service=Service(
+            os.environ.get('PLIMBS_CHROMEDRIVER', '/usr/bin/chromedriver')))
+        self.cdp = self.driver.execute_cdp_cmd
+        touch = 'touch' in flags
+        self.cdp('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': touch})
+        if touch:
+            self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 1})
+        self.cdp('Emulation.setEmulatedMedia', {'features': [
+            {'name': 'prefers-color-scheme', 'value': 'dark' if 'dark' in flags else 'light'}]})
+        self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': ERRORS})
+        self.driver.get(url)
+
+    def picture(self, box=None):
+        clip = {'clip': {**box, 'scale': 1}} if box else {}
+        return base64.b64decode(self.cdp('Page.captureScreenshot', {'format': 'png', **clip})['data'])
+
+    def mouse(self, kind, x, y, button, modifiers):
+        self.cdp('Input.dispatchMouseEvent', {
+            'type': kind, 'x': x, 'y': y, 'button': button, 'clickCount': 1,
+            'buttons': 0 if kind == 'mouseReleased' else (1 if button == 'left' else 2),
+            'modifiers': modifiers})
+
+    def click(self, x, y, button, shift):
+        modifiers = 8 if shift else 0  # Shift, in the protocol's bits
+        self.mouse('mouseMoved', x, y, 'none', modifiers)
+        self.mouse('mousePressed', x, y, button, modifiers)
+        self.mouse('mouseReleased', x, y, button, modifiers)
+
+    def touch(self, x, y, milliseconds):
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart',
+                                              'touchPoints': [{'x': x, 'y': y, 'id': 1}]})
+        time.sleep(milliseconds / 1000)
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+    def key(self, key):
+        for kind in ('keyDown', 'keyUp'):
+            self.cdp('Input.dispatchKeyEvent', {'type': kind, 'key': key, 'code': key,
+                                                'windowsVirtualKeyCode': {'Escape': 27}.get(key, 0)})
+
+
+class WebKit:
+    """WebKitGTK's MiniBrowser through its WebDriver, with the X server's pointer and keys."""
+
+    def __init__(self, url, width, height, _ratio, flags):
+        from selenium.webdriver.webkitgtk.options import Options
+        if 'dark' in flags:
+            os.environ['GTK_THEME'] = 'Adwaita:dark'
+        options = Options()
+        options.binary_location = os.environ.get(
+            'PLIMBS_MINIBROWSER', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser')
+        options.add_argument('--automation')
+        self.driver = webdriver.WebKitGTK(executable_path=os.environ.get(
+            'PLIMBS_WEBKITWEBDRIVER', '/usr/bin/WebKitWebDriver'), options=options)
+        # The browser's toolbar lies above the page: the window is that much taller.
+        self.driver.set_window_size(width, height)
+        toolbar = self.driver.execute_script('return outerHeight - innerHeight')
+        self.driver.set_window_size(width, height + toolbar)
+        self.top = toolbar
+        self.window = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', r'^\[Automation\]'],
+                                     capture_output=True, text=True, check=True).stdout.split()[0]
+        self.driver.get(url)
+        # WebKit's driver runs nothing before the page's own scripts: what the page leaves uncaught
+        # is recorded from here on.
+        self.driver.execute_script(ERRORS)
+
+    def picture(self, box=None):
+        picture = self.driver.get_screenshot_as_png()
+        if not box:
+            return picture
+        from PIL import Image
+        image = Image.open(io.BytesIO(picture))
+        cropped = image.crop((round(box['x']), round(box['y']), round(box['x'] + box['width']),
+                              round(box['y'] + box['height'])))
+        out = io.BytesIO()
+        cropped.save(out, format='PNG')
+        return out.getvalue()
+
+    def xdotool(self, *words):
+        subprocess.run(['xdotool', *words], check=True)
+
+    def click(self, x, y, button, shift):
+        self.xdotool('mousemove', '--window', self.window, str(round(x)), str(round(y + self.top)))
+        if shift:
+            self.xdotool('keydown', 'shift')
+        self.xdotool('click', '1' if button == 'left' else '3')
+        if shift:
+            self.xdotool('keyup', 'shift')
+
+    def touch(self, *_):
+        raise RuntimeError('WebKitGTK cannot make touches')
+
+    def key(self, key):
+        self.xdotool('key', key)
+
+
+ENGINES = {'chromium': Chromium, 'webkit': WebKit}
 
 
 def ended_cleanly(errors):
@@ -71,28 +168,18 @@ def ended_cleanly(errors):
 def main():
     # Killed, it closes the browser it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    url, width, height, ratio = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
-    flags = sys.argv[5:]
-    driver = browser(width, height, ratio, 'touch' in flags, 'dark' in flags,
-                     '--no-webassembly' not in flags)
-    cdp = driver.execute_cdp_cmd
-    cdp('Page.addScriptToEvaluateOnNewDocument', {'source': ERRORS})
-    driver.get(url)
+    engine, url = sys.argv[1], sys.argv[2]
+    width, height, ratio = int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5])
+    flags = sys.argv[6:]
+    browser = ENGINES[engine](url, width, height, ratio, flags)
+    driver = browser.driver
     windows = {}
 
-    def answer(text):
-        print(text, flush=True)
-
-    def window_box(window_id):
-        if window_id not in windows:
+    def window_point(words):
+        if words[1] not in windows:
             run(['windows'])
-        return windows[window_id]
-
-    def mouse(kind, x, y, button, modifiers=0, clicks=1):
-        cdp('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y, 'button': button,
-                                         'buttons': 0 if kind == 'mouseReleased' else
-                                         (1 if button == 'left' else 2),
-                                         'clickCount': clicks, 'modifiers': modifiers})
+        box = windows[words[1]]
+        return box['x'] + float(words[2]) / ratio, box['y'] + float(words[3]) / ratio
 
     def run(words):
         if words[0] == 'windows':
@@ -100,44 +187,25 @@ def main():
             windows.clear()
             windows.update({window['id']: window for window in found})
             return json.dumps(found)
-        if words[0] == 'shot':
-            box = window_box(words[1])
-            picture = cdp('Page.captureScreenshot', {'format': 'png', 'clip': {
-                'x': box['x'], 'y': box['y'], 'width': box['width'], 'height': box['height'],
-                'scale': 1}})
-            with open(words[2], 'wb') as file:
-                file.write(base64.b64decode(picture['data']))
-            return 'ok'
-        if words[0] == 'page':
-            picture = cdp('Page.captureScreenshot', {'format': 'png'})
-            with open(words[1], 'wb') as file:
-                file.write(base64.b64decode(picture['data']))
+        if words[0] in ('shot', 'page'):
+            box = None
+            if words[0] == 'shot':
+                if words[1] not in windows:
+                    run(['windows'])
+                box = {name: windows[words[1]][name] for name in ('x', 'y', 'width', 'height')}
+            with open(words[-1], 'wb') as file:
+                file.write(browser.picture(box))
             return 'ok'
         if words[0] == 'click':
-            box = window_box(words[1])
-            x = box['x'] + float(words[2]) / ratio
-            y = box['y'] + float(words[3]) / ratio
-            button = words[4]
-            if button not in ('left', 'right'):
-                return f'error: no button {button}'
-            modifiers = 8 if 'shift' in words[5:] else 0  # Shift, in the protocol's bits
-            mouse('mouseMoved', x, y, 'none', modifiers)
-            mouse('mousePressed', x, y, button, modifiers)
-            mouse('mouseReleased', x, y, button, modifiers)
+            if words[4] not in ('left', 'right'):
+                return f'error: no button {words[4]}'
+            browser.click(*window_point(words), words[4], 'shift' in words[5:])
             return 'ok'
         if words[0] == 'touch':
-            box = window_box(words[1])
-            point = [{'x': box['x'] + float(words[2]) / ratio,
-                      'y': box['y'] + float(words[3]) / ratio, 'id': 1}]
-            cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': point})
-            time.sleep(int(words[4]) / 1000)
-            cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+            browser.touch(*window_point(words), int(words[4]))
             return 'ok'
         if words[0] == 'key':
-            for kind in ('keyDown', 'keyUp'):
-                cdp('Input.dispatchKeyEvent', {'type': kind, 'key': words[1], 'code': words[1],
-                                               'windowsVirtualKeyCode':
-                                               {'Escape': 27}.get(words[1], 0)})
+            browser.key(words[1])
             return 'ok'
         if words[0] == 'eval':
             return json.dumps(driver.execute_script('return ' + ' '.join(words[1:])))
@@ -159,9 +227,9 @@ def main():
             if not line:
                 return 0
             try:
-                answer(run(line.split()))
+                print(run(line.split()), flush=True)
             except Exception as error:  # the driver's caller reads the reason
-                answer(f'error: {error}'.replace('\n', ' '))
+                print(f'error: {error}'.replace('\n', ' '), flush=True)
     finally:
         driver.quit()
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The game's page in a headless browser, ENGINE (chromium or firefox), served from 127.0.0.1,
-# played as the X11, Wayland and Wine builds are (tests/e2e/play.sh) at device pixel ratio RATIO,
-# Quit ending in the page's message with nothing left uncaught in the page; then, with phone, on a
-# phone's touch screen held either way (below).
+# The game's page in a browser, ENGINE (chromium, firefox or webkit, which shows on $DISPLAY),
+# served from 127.0.0.1, played as the X11, Wayland and Wine builds are (tests/e2e/play.sh) at
+# device pixel ratio RATIO, Quit ending in the page's message with nothing left uncaught in the
+# page; then, with phone, on a phone's touch screen held either way (below).
 #   play_test.sh ENGINE SITE PICTURE_TOOL RATIO WORK_DIRECTORY [phone]
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -29,6 +29,7 @@ firefox)
         exit 77
     fi
     ;;
+webkit) needs_installed webkit2gtk-driver python3-pil xdotool ;;
 esac
 rm -rf "$5"
 mkdir -p "$5"

@@ -1,7 +1,8 @@
 # The play driver's backend for the game's page in a headless browser (see tests/e2e/play.sh):
-# Chromium through tests/web/browser.py, Firefox through tests/web/firefox.mjs, each of which keeps
-# one page open and takes commands. WEB_ENGINE names the browser (chromium, the default, or
-# firefox); PLIMBS_WEB_DRIVER, the node_modules folder that firefox.mjs takes puppeteer-core from.
+# Chromium and WebKitGTK through tests/web/browser.py, Firefox through tests/web/firefox.mjs, each of
+# which keeps one page open and takes commands. WEB_ENGINE names the browser (chromium, the default,
+# firefox or webkit); PLIMBS_WEB_DRIVER, the node_modules folder that firefox.mjs takes
+# puppeteer-core from.
 # A window is the number the browser gives it; points are those of its screenshot, at SCALE pixels a
 # CSS pixel. The page's browser is the game's process, $game_pid: it ends with status 0 when the
 # page says that the game has ended.
@@ -13,8 +14,10 @@ readonly GAME_TITLE="Plimb's Clock\$"
 # Opens the page in a WIDTH x HEIGHT window at device pixel ratio RATIO (1 or 2).
 start_page() {  # url width height ratio [touch] [dark] [stay] [--no-webassembly]
     SCALE=$4
-    case "${WEB_ENGINE:-chromium}" in
-    chromium) coproc BROWSER { exec /usr/bin/python3 "$WEB_DRIVERS/browser.py" "$@"; } ;;
+    : "${WEB_ENGINE:=chromium}"
+    case "$WEB_ENGINE" in
+    chromium | webkit)
+        coproc BROWSER { exec /usr/bin/python3 "$WEB_DRIVERS/browser.py" "$WEB_ENGINE" "$@"; } ;;
     firefox) coproc BROWSER { exec node "$WEB_DRIVERS/firefox.mjs" "$PLIMBS_WEB_DRIVER" "$@"; } ;;
     *) echo "no browser $WEB_ENGINE" >&2; return 1 ;;
     esac
