@@ -183,8 +183,11 @@ if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== '
         }
         return start();
     }).then(() => {
-        // Once the game runs, so that its files come from the browser's cache, not the network.
+        // Once the game runs, so that its files come from the browser's cache, not the network. A
+        // worker already at work asks the server for a newer build each visit: browsers ask on
+        // their own only now and then.
         navigator.serviceWorker?.register('service-worker.js')
+            .then(registration => registration.active && registration.update())
             .catch(error => console.warn(`the game will need a network next time: ${error.message}`));
     }).catch(error => fail(String(error.message ?? error).replace(/\s+/g, ' ')));
 }

@@ -3,7 +3,8 @@
 # request it makes goes to the site it came from; its progress bar counts the program's bytes up to
 # all of them; the game has the keyboard at once, so Escape on the menu ends it without a first
 # click, and the page says so and starts it again on request; in the dark scheme the windows'
-# titles stay readable; in a browser without WebAssembly the page says what the game needs instead.
+# titles stay readable; a second visit needs no network, and a newer build replaces the kept one;
+# in a browser without WebAssembly the page says what the game needs instead.
 #   page_test.sh SITE WORK_DIRECTORY
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -81,6 +82,63 @@ contrast=$(browser eval "(() => { const name = document.querySelector('#screen >
     return (Math.max(text, back) + 0.05) / (Math.min(text, back) + 0.05); })()")
 echo "dark scheme: a window's title at contrast $contrast to its bar"
 jq -e '. >= 4.5' <<<"$contrast" >/dev/null || { echo "the window's title is not readable"; exit 1; }
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+
+# A second visit needs no network: the page's service worker has kept the build. A newer build
+# served in its place replaces it, old cache and all, and is what the visit after shows. The
+# server runs from a copy of the build, which becomes the newer one.
+cp -r "$site" served
+kill "$server"
+wait "$server" 2>/dev/null || true
+serve_on_loopback "$PWD/served"
+at_exit "kill $server 2>/dev/null || true"
+cache_of() {  # folder: the cache that its service worker keeps the build under
+    sed -n "s/^const CACHE = '\(.*\)';$/\1/p" "$1/service-worker.js"
+}
+caches_become() {  # JSON list of cache names: waits up to 20 s for the page's caches to be those
+    for _ in $(seq 200); do
+        [ "$(browser eval "caches.keys()" | jq -c .)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    echo "the page's caches are $(browser eval "caches.keys()"), not $1"
+    return 1
+}
+first=$(cache_of served)
+start_page "$address/" 1280 800 1 stay
+game_window >/dev/null
+# The worker takes the page once it has kept the build.
+for _ in $(seq 200); do
+    [ "$(browser eval "navigator.serviceWorker.controller?.state ?? null")" = '"activated"' ] && break
+    sleep 0.1
+done
+caches_become "[\"$first\"]"
+kill "$server"
+wait "$server" 2>/dev/null || true
+browser eval "location.reload()" >/dev/null
+sleep 1
+page_becomes playing
+game_window >/dev/null
+echo "a second visit, with the server gone, reached the menu from the cache $first"
+# The newer build: another page, and so another cache.
+sed -i 's|<title>|<meta name="plimbs-test-build" content="newer"><title>|' served/index.html
+sed -i "s/^const CACHE = '\(.*\)';$/const CACHE = '\1-newer';/" served/service-worker.js
+# Python's server: busybox's (1.35) answered the changed service worker's If-Modified-Since here
+# with 304 Not Modified, and the browser kept the older build.
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$PWD/served" "${address##*:}" \
+    >/dev/null 2>&1 &
+server=$!
+at_exit "kill $server 2>/dev/null || true"
+sleep 0.5
+kill -0 "$server" || { echo "the server did not start again on ${address##*:}"; exit 1; }
+browser eval "location.reload()" >/dev/null
+caches_become "[\"$first-newer\"]"
+browser eval "location.reload()" >/dev/null
+sleep 1
+page_becomes playing
+[ "$(browser eval "document.querySelector('meta[name=plimbs-test-build]')?.content ?? null")" = '"newer"' ] ||
+    { echo "the visit after a newer build was served does not show it"; exit 1; }
+echo "a newer build replaced the kept one, its cache the only one left, and shows on the next visit"
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 
