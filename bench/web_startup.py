@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Start-up of the game's page in headless Chromium against the least Qt Widgets program's, built
-the same way and shown by the same page, alternating:
-   web_startup.py SITE BASELINE_JS BASELINE_WASM RUNS
+the same way and shown by the same page, and against an earlier build of the game's page if
+given, alternating:
+   web_startup.py SITE BASELINE_JS BASELINE_WASM RUNS [EARLIER_SITE]
 SITE is the folder that script/web leaves; the baseline's page is a copy of it with the baseline's
-program in place of the game's. Each run loads a page afresh, with the browser's cache off, and
-times from the navigation's start to the first frame that the first window's canvas shows.
-Prints a Markdown table of the medians, their ratio, and what the page loads, raw and with brotli."""
+program in place of the game's. Each run loads a page afresh, with the browser's cache and the
+page's service worker out of the way, and times from the navigation's start to the first frame that
+the first window's canvas shows. Prints a Markdown table of the medians, their ratios, and what the
+page loads, raw and with brotli."""
 import functools
 import http.server
 import pathlib
@@ -35,7 +37,8 @@ PROBE = '''
     requestAnimationFrame(look);
 })();
 '''
-LOADED = ['index.html', 'play.js', 'qtloader.js', 'favicon.png', 'icon.png']
+LOADED = ['index.html', 'play.js', 'qtloader.js', 'favicon.png', 'icon.png', 'manifest.webmanifest',
+          'service-worker.js']
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -69,20 +72,26 @@ def first_frame(driver, url):
 
 def main():
     site, js, wasm, runs = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
+    earlier = pathlib.Path(sys.argv[5]) if len(sys.argv) > 5 else None
+    pages = {'game': "the game's menu", 'baseline': 'a dialog with a label'}
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)
         shutil.copytree(site, root / 'game')
         baseline_site(site, js, wasm, root / 'baseline')
+        if earlier:
+            shutil.copytree(earlier, root / 'earlier')
+            pages['earlier'] = "the game's menu, the earlier build"
         handler = functools.partial(QuietHandler, directory=work)
         server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         address = f'http://127.0.0.1:{server.server_port}'
-        driver = browser.browser(1280, 800, 1, False, False, True)
+        driver = browser.chromium(1280, 800, 1, [])
         try:
             driver.execute_cdp_cmd('Network.enable', {})
             driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+            driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
             driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': PROBE})
-            times = {'game': [], 'baseline': []}
+            times = {name: [] for name in pages}
             for name in times:  # one load of each first, which the measures leave out
                 first_frame(driver, f'{address}/{name}/')
             for _ in range(runs):
@@ -91,14 +100,16 @@ def main():
         finally:
             driver.quit()
             server.shutdown()
-    game, reference = statistics.median(times['game']), statistics.median(times['baseline'])
+    medians = {name: statistics.median(times[name]) for name in pages}
     print(f'| page | first frame, median of {runs} (ms) | middle half (ms) |')
     print('|---|---|---|')
-    for name, label in (('game', "the game's menu"), ('baseline', 'a dialog with a label')):
+    for name, label in pages.items():
         quartiles = statistics.quantiles(times[name], n=4)
-        print(f'| {label} | {statistics.median(times[name]):.0f} | '
-              f'{quartiles[0]:.0f} to {quartiles[2]:.0f} |')
-    print(f'\nThe game over the reference: {game / reference:.2f}.\n')
+        print(f'| {label} | {medians[name]:.0f} | {quartiles[0]:.0f} to {quartiles[2]:.0f} |')
+    print(f"\nThe game over the reference: {medians['game'] / medians['baseline']:.2f}.")
+    if earlier:
+        print(f"The game over its earlier build: {medians['game'] / medians['earlier']:.2f}.")
+    print()
     loaded = LOADED + ['plimbs-clock.js', 'plimbs-clock.wasm']
     raw = sum((site / name).stat().st_size for name in loaded)
     compressed = sum((site / f'{name}.br').stat().st_size if (site / f'{name}.br').exists()

@@ -43,32 +43,40 @@ WINDOWS = script('windows.js')
 ERRORS = script('errors.js')
 
 
+def chromium(width, height, ratio, flags):
+    """Headless Chromium with a window of that many CSS pixels at that device pixel ratio, a phone's
+    with touch, in the dark scheme with dark, and without WebAssembly with --no-webassembly."""
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    options = Options()
+    options.binary_location = os.environ.get('PLIMBS_CHROMIUM', '/usr/bin/chromium')
+    for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update',
+                     '--disable-sync', f'--window-size={width},{height}']:
+        options.add_argument(argument)
+    if '--no-webassembly' in flags:
+        options.add_argument('--js-flags=--jitless')  # V8 without its compilers has no WebAssembly
+    if hasattr(os, 'geteuid') and os.geteuid() == 0:
+        options.add_argument('--no-sandbox')  # Chromium does not start as root without it
+    driver = webdriver.Chrome(options=options, service=Service(
+        os.environ.get('PLIMBS_CHROMEDRIVER', '/usr/bin/chromedriver')))
+    touch = 'touch' in flags
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': touch})
+    if touch:
+        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                               {'enabled': True, 'maxTouchPoints': 1})
+    driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': [
+        {'name': 'prefers-color-scheme', 'value': 'dark' if 'dark' in flags else 'light'}]})
+    return driver
+
+
 class Chromium:
     """Headless Chromium, driven through the DevTools protocol."""
 
     def __init__(self, url, width, height, ratio, flags):
-        from selenium.webdriver.chrome.options import Options
-        from selenium.webdriver.chrome.service import Service
-        options = Options()
-        options.binary_location = os.environ.get('PLIMBS_CHROMIUM', '/usr/bin/chromium')
-        for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                         '--disable-background-networking', '--disable-component-update',
-                         '--disable-sync', f'--window-size={width},{height}']:
-            options.add_argument(argument)
-        if '--no-webassembly' in flags:
-            options.add_argument('--js-flags=--jitless')  # V8 without compilers has no WebAssembly
-        if hasattr(os, 'geteuid') and os.geteuid() == 0:
-            options.add_argument('--no-sandbox')  # Chromium does not start as root without it
-        self.driver = webdriver.Chrome(options=options, service=Service(
-            os.environ.get('PLIMBS_CHROMEDRIVER', '/usr/bin/chromedriver')))
+        self.driver = chromium(width, height, ratio, flags)
         self.cdp = self.driver.execute_cdp_cmd
-        touch = 'touch' in flags
-        self.cdp('Emulation.setDeviceMetricsOverride', {
-            'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': touch})
-        if touch:
-            self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 1})
-        self.cdp('Emulation.setEmulatedMedia', {'features': [
-            {'name': 'prefers-color-scheme', 'value': 'dark' if 'dark' in flags else 'light'}]})
         self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': ERRORS})
         self.driver.get(url)
 
