@@ -4,7 +4,8 @@
 # all of them; the game has the keyboard at once, so Escape on the menu ends it without a first
 # click, and the page says so and starts it again on request; in the dark scheme the windows'
 # titles stay readable; a second visit needs no network, and a newer build replaces the kept one;
-# in a browser without WebAssembly the page says what the game needs instead.
+# served compressed without Content-Encoding, and in a browser without WebAssembly, the page says
+# what is wrong instead.
 #   page_test.sh SITE WORK_DIRECTORY
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -146,3 +147,27 @@ start_page "$address/" 1280 800 1 stay --no-webassembly
 page_becomes unsupported
 [ "$(shown unsupported)" = true ] || { echo "without WebAssembly the page says nothing"; exit 1; }
 echo "without WebAssembly the page says that the game needs it"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+
+# A host that sends the compressed copies without saying so: the page says that its scripts did
+# not run, instead of loading for ever.
+kill "$server"
+wait "$server" 2>/dev/null || true
+cp -r "$site" mislabelled
+# (busybox's server sends a .gz copy itself, rightly labelled, to a browser that asks for gzip.)
+for file in mislabelled/*.js mislabelled/*.wasm; do
+    mv "$file.br" "$file"
+    rm "$file.gz"
+done
+serve_on_loopback "$PWD/mislabelled"
+at_exit "kill $server 2>/dev/null || true"
+start_page "$address/" 1280 800 1 stay
+for _ in $(seq 150); do
+    [ "$(browser eval "getComputedStyle(document.getElementById('stalled')).visibility")" = '"visible"' ] &&
+        break
+    sleep 0.1
+done
+[ "$(browser eval "getComputedStyle(document.getElementById('stalled')).visibility")" = '"visible"' ] ||
+    { echo "with its scripts sent compressed without Content-Encoding, the page says nothing"; exit 1; }
+echo "with its scripts sent compressed without Content-Encoding, the page says that they did not run"
