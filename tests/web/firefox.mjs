@@ -101,11 +101,20 @@ let inputEnded = false;
 const input = createInterface({ input: process.stdin });
 input.on('line', line => lines.push(line));
 input.on('close', () => { inputEnded = true; });
-process.on('SIGTERM', async () => { await browser.close(); process.exit(0); });
+// Killed, it closes the browser it started, whatever the page was doing.
+let closing = false;
+process.on('SIGTERM', async () => {
+    closing = true;
+    await browser.close();
+    process.exit(0);
+});
 
 let status = null;
 while (status === null) {
-    const state = await page.evaluate('document.body.dataset.state');
+    const state = await page.evaluate('document.body.dataset.state').catch(error => {
+        if (closing) return new Promise(() => {});  // the process is about to exit
+        throw error;
+    });
     if (state === 'ended' && !flags.includes('stay')) {
         const errors = await page.evaluate('window.plimbsErrors');
         for (const error of errors) process.stderr.write(`uncaught in the page: ${error}\n`);
