@@ -17,7 +17,7 @@ import threading
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / 'tests' / 'web'))
 import browser  # noqa: E402  (the tests' Chromium, set up as they set it up)
-from web_startup import PROBE, first_frame  # noqa: E402
+from web_startup import PROBE, QuietServer, first_frame  # noqa: E402
 
 # Chromium's throttling: download and upload in bytes a second, and the round trip's latency.
 NETWORKS = {'slow 4G, 1.6 Mbit/s, 150 ms': (1.6e6 / 8, 750e3 / 8, 150),
@@ -82,7 +82,7 @@ def main():
         if earlier:
             shutil.copytree(earlier, pathlib.Path(work) / 'earlier')
         handler = functools.partial(BrotliHandler, directory=work)
-        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        server = QuietServer(('127.0.0.1', 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         address = f'http://127.0.0.1:{server.server_port}'
         try:

@@ -46,6 +46,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that leaves a page drops the downloads still under way: no fault of the page's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def baseline_site(site, js, wasm, folder):
     shutil.copytree(site, folder)
     for old in folder.glob('plimbs-clock.*'):
@@ -82,7 +89,7 @@ def main():
             shutil.copytree(earlier, root / 'earlier')
             pages['earlier'] = "the game's menu, the earlier build"
         handler = functools.partial(QuietHandler, directory=work)
-        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        server = QuietServer(('127.0.0.1', 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         address = f'http://127.0.0.1:{server.server_port}'
         driver = browser.chromium(1280, 800, 1, [])

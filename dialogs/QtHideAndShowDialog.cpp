@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <utility>
 
 namespace qelo {
@@ -15,6 +17,10 @@ namespace {
 
 // Where the resources hold the game's icon at its larger sizes.
 constexpr auto LargerIcons = ":/images/icons";
+// How long after the first window's first paint its larger icons are made: long enough for the
+// frame to reach the screen and the events queued with it to be handled, too short for a player to
+// see a task bar without the icon.
+constexpr std::chrono::milliseconds LargerIconsAfterFirstFrame(100);
 
 }  // namespace
 
@@ -34,10 +40,12 @@ void QtHideAndShowDialog::AddLargerIcons()
     // Qt decodes each picture as it is added, 3 ms for them all, which the first frame does not
     // need: the first window takes them once it has shown, and the application keeps the icon
     // once made for every window after it.
-    if (QGuiApplication::windowIcon().isNull())
+    if (QGuiApplication::windowIcon().isNull()) {
         larger_icons_after_first_frame = true;
-    else
+        installEventFilter(this);
+    } else {
         setWindowIcon(QGuiApplication::windowIcon());
+    }
 }
 
 void QtHideAndShowDialog::MakeLargerIcons()
@@ -136,12 +144,16 @@ bool QtHideAndShowDialog::eventFilter(QObject* watched, QEvent* event)
     // aside for a child or closed. Acting on them would open a second child, close this dialog
     // behind its child, or open a window on a closed dialog, so a dialog not shown drops them.
     if (watched == windowHandle() && event->isInputEvent() && !isVisible()) return true;
-    // Queued behind the exposure, whose paint and flush come first.
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        larger_icons_after_first_frame) {
+    // Counted from the end of the first paint, which a queued call waits for.
+    if (watched == this && event->type() == QEvent::Paint && larger_icons_after_first_frame) {
         larger_icons_after_first_frame = false;
-        QMetaObject::invokeMethod(this, &QtHideAndShowDialog::MakeLargerIcons,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QTimer::singleShot(LargerIconsAfterFirstFrame, this,
+                                   &QtHideAndShowDialog::MakeLargerIcons);
+            },
+            Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -80,6 +80,7 @@ for phone in 360x740 740x360; do
     jq -e '.left >= 0 and .right <= .width and .top >= 0 and .bottom <= .height' <<<"$fit" \
         >/dev/null || { echo "the game does not fit a $phone screen"; exit 1; }
     screenshot "$game" "phone-$phone-game.png"
+    browser page "$PWD/phone-$phone-page.png" >/dev/null  # the whole screen, for a person to look at
     eval "$("$PLIMBS_PICTURE" game "phone-$phone-game.png")"
     echo "a tap on Start opened a game, which fits the screen"
     touch_at "$game" "${GAME_TOP_LEFT_DIAL[@]}" 800
