@@ -147,6 +147,7 @@ bool QtHideAndShowDialog::eventFilter(QObject* watched, QEvent* event)
     // Counted from the end of the first paint, which a queued call waits for.
     if (watched == this && event->type() == QEvent::Paint && larger_icons_after_first_frame) {
         larger_icons_after_first_frame = false;
+        removeEventFilter(this);
         QMetaObject::invokeMethod(
             this,
             [this] {
