@@ -120,6 +120,7 @@ browser eval "location.reload()" >/dev/null
 sleep 1
 page_becomes playing
 game_window >/dev/null
+browser page "$PWD/offline.png" >/dev/null  # for a person to look at
 echo "a second visit, with the server gone, reached the menu from the cache $first"
 # The newer build: another page, and so another cache.
 sed -i 's|<title>|<meta name="plimbs-test-build" content="newer"><title>|' served/index.html
