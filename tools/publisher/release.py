@@ -20,7 +20,8 @@ KEYRING_PACKAGE = "plimbs-clock-archive-keyring"
 WINDOWS_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-win64(\.zip|-setup\.exe)")
 WEB_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-web")
 # The files a web build must hold, and the only ones its page loads by name.
-WEB_FILES = ("index.html", "play.js", "plimbs-clock.js", "plimbs-clock.wasm", "qtloader.js")
+WEB_FILES = ("index.html", "play.js", "plimbs-clock.js", "plimbs-clock.wasm", "qtloader.js",
+             "service-worker.js", "manifest.webmanifest")
 
 
 def pool_folder(name):
