@@ -18,7 +18,6 @@ packages=$(realpath "$2")
 work=$(realpath -m "$3")
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/step.sh"
-source "$root/tests/support/web_build.sh"
 source "$root/tests/support/windows_build.sh"
 
 if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
@@ -89,12 +88,6 @@ echo "not a zip" >rebuilt/plimbs-clock-3.1-win64.zip
 printf 'MZ 3.1' >rebuilt/plimbs-clock-3.1-win64-setup.exe
 refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip \
     rebuilt/plimbs-clock-3.1-win64-setup.exe
-web=$(stand_in_web_build rebuilt/partial 3.1)
-rm "$web/plimbs-clock.wasm"
-refuse "a web build without its program" archive.key passphrase "$web"
-web=$(stand_in_web_build rebuilt/linked 3.1)
-ln -s /etc "$web/more"
-refuse "a web build that links outside itself" archive.key passphrase "$web"
 step "every refusal left the tree as it was"
 
 # A client, as apt reads the tree: each suite's InRelease, then each index it names by its hash

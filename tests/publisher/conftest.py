@@ -205,3 +205,19 @@ def windows_build(folder, version, text="", entries=None):
     with open(base + "-setup.exe", "wb") as installer:
         installer.write(f"MZ the installer of {version}{text}".encode())
     return [base + ".zip", base + "-setup.exe"]
+
+
+def web_build(folder, version, page="<!DOCTYPE html><script src=\"play.js\"></script>\n"):
+    """A stand-in web build of the version: the files its page loads, whose bytes name it, the
+    program beginning as WebAssembly does, and the page given."""
+    build = os.path.join(folder, f"web-{version}", f"plimbs-clock-{version}-web")
+    os.makedirs(os.path.join(build, "licenses", "qt6-base"))
+    for name in ("play.js", "plimbs-clock.js", "qtloader.js", "service-worker.js",
+                 "manifest.webmanifest", "licenses/qt6-base/copyright"):
+        with open(os.path.join(build, name), "w", encoding="utf-8") as file:
+            file.write(f"the game {version}: {name}\n")
+    with open(os.path.join(build, "plimbs-clock.wasm"), "wb") as program:
+        program.write(b"\0asm\1\0\0\0" + f"the game {version}".encode())
+    with open(os.path.join(build, "index.html"), "w", encoding="utf-8") as file:
+        file.write(page)
+    return build

@@ -5,7 +5,7 @@ import shutil
 
 import pytest
 
-from conftest import windows_build
+from conftest import web_build, windows_build
 
 
 def two_keys_in_one_file(site, builds, keys, game):
@@ -106,6 +106,58 @@ def key_to_drop_that_is_none(site, builds, keys, game):
     return [], ["--drop-key", "not-a-fingerprint"], "archive"
 
 
+def web_build_without_its_program(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    os.unlink(os.path.join(build, "plimbs-clock.wasm"))
+    return [build], [], "archive"
+
+
+def web_build_linking_outside(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    os.symlink("/etc", os.path.join(build, "licenses", "more"))
+    return [build], [], "archive"
+
+
+def web_build_with_a_private_file(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    os.chmod(os.path.join(build, "play.js"), 0o600)
+    return [build], [], "archive"
+
+
+def web_build_linking_a_secret(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    os.unlink(os.path.join(build, "qtloader.js"))
+    os.link(keys.secret("next"), os.path.join(build, "qtloader.js"))
+    os.chmod(os.path.join(build, "qtloader.js"), 0o644)
+    return [build], [], "archive"
+
+
+def web_build_with_a_stray_file(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    with open(os.path.join(build, "notes.txt"), "w", encoding="utf-8") as notes:
+        notes.write("not for players\n")
+    return [build], [], "archive"
+
+
+def web_build_whose_program_is_none(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    with open(os.path.join(build, "plimbs-clock.wasm"), "wb") as program:
+        program.write(b"<html>not a program</html>")
+    return [build], [], "archive"
+
+
+def web_build_loading_another_host(site, builds, keys, game):
+    page = '<!DOCTYPE html><script src="https://elsewhere.example/play.js"></script>'
+    return [web_build(site.folder, "3.1", page=page)], [], "archive"
+
+
+def web_build_too_large(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    with open(os.path.join(build, "plimbs-clock.wasm.br"), "wb") as copy:
+        copy.truncate(2 * 1024 ** 3)  # sparse: no disk is filled
+    return [build], [], "archive"
+
+
 CASES = [
     (two_keys_in_one_file, "holds 2 OpenPGP keys: add keys one at a time"),
     (secret_key_to_add, "holds the secret key"),
@@ -125,6 +177,14 @@ CASES = [
     (dists_linked_elsewhere, "which is none of the publisher's generations"),
     (stage_of_another_user, "left by another user's publish, is in the way"),
     (key_to_drop_that_is_none, "NOT-A-FINGERPRINT is no key's fingerprint"),
+    (web_build_without_its_program, "plimbs-clock-3.1-web holds no plimbs-clock.wasm"),
+    (web_build_linking_outside, "holds licenses/more, which is neither a file nor a folder"),
+    (web_build_with_a_private_file, "holds play.js, which not everyone may read"),
+    (web_build_linking_a_secret, "holds qtloader.js, a file with another name elsewhere"),
+    (web_build_with_a_stray_file, "holds notes.txt, which no web build of the game holds"),
+    (web_build_whose_program_is_none, "plimbs-clock.wasm is no WebAssembly"),
+    (web_build_loading_another_host, "its page loads https://elsewhere.example/play.js, from another host"),
+    (web_build_too_large, "more than a web build of the game does"),
 ]
 
 

@@ -5,9 +5,11 @@
 stand_in_web_build() {  # dir version
     local folder=$1/plimbs-clock-$2-web file
     mkdir -p "$folder"
-    for file in index.html play.js plimbs-clock.js plimbs-clock.wasm qtloader.js service-worker.js \
+    for file in index.html play.js plimbs-clock.js qtloader.js service-worker.js \
         manifest.webmanifest; do
         echo "the game $2: $file" >"$folder/$file"
     done
+    # WebAssembly's magic number and version, then the same words.
+    printf '\0asm\1\0\0\0the game %s: plimbs-clock.wasm\n' "$2" >"$folder/plimbs-clock.wasm"
     echo "$folder"
 }

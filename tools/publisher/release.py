@@ -3,9 +3,11 @@ a zip and an installer of one version; and the web build. Each is read and check
 anything is written; the names it is published under are made here from its checked fields,
 never taken from the files' own names."""
 import dataclasses
+import html.parser
 import os
 import re
 import stat
+import urllib.parse
 import zipfile
 
 from debian import debfile
@@ -22,6 +24,13 @@ WEB_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-web")
 # The files a web build must hold, and the only ones its page loads by name.
 WEB_FILES = ("index.html", "play.js", "plimbs-clock.js", "plimbs-clock.wasm", "qtloader.js",
              "service-worker.js", "manifest.webmanifest")
+# What else script/web makes, which a web build may hold: the copies a server may send compressed,
+# the icons, the words for hosts and the licences; nothing else is published.
+WEB_EXTRAS = re.compile(r"(index\.html|[a-z-]+\.(js|wasm))\.(br|gz)|favicon\.png|icon(-192|-512)?\.png"
+                        r"|HOSTING\.txt|LICENSE\.txt|SOURCES\.txt|licenses/[^/].*")
+# No page needs more: a larger one is not what script/web makes.
+WEB_BUILD_LIMIT = 64 * 1024 * 1024
+WASM_MAGIC = b"\0asm"
 
 
 def pool_folder(name):
@@ -168,6 +177,28 @@ class WebBuild:
     version: policy.Version
 
 
+class _Addresses(html.parser.HTMLParser):
+    """The addresses that a page's elements name."""
+
+    def __init__(self):
+        super().__init__()
+        self.found = []
+
+    def handle_starttag(self, tag, attrs):
+        self.found += [value for name, value in attrs if name in ("src", "href") and value]
+
+
+def foreign_address(page):
+    """The first address in a page that leads off its own host, or None."""
+    parser = _Addresses()
+    parser.feed(page)
+    for address in parser.found:
+        parts = urllib.parse.urlsplit(address)
+        if parts.scheme or parts.netloc:
+            return address
+    return None
+
+
 def read_web_build(path):
     path = path.rstrip("/")
     shown = os.path.basename(path)
@@ -180,11 +211,29 @@ def read_web_build(path):
         file = os.path.join(path, name)
         if not os.path.isfile(file) or os.path.islink(file):
             raise Refusal(f"{shown} holds no {name}")
-    # Served as it is: nothing in it may point elsewhere or be other than a file or a folder.
+    # Served as it is to everyone: each file one the build makes, readable by all already and no
+    # other name of a file elsewhere, and nothing that points elsewhere.
+    size = 0
     for folder, folders, files in os.walk(path):
         for name in folders + files:
-            mode = os.lstat(os.path.join(folder, name)).st_mode
-            if not (stat.S_ISREG(mode) or stat.S_ISDIR(mode)):
-                inner = os.path.relpath(os.path.join(folder, name), path)
+            inner = os.path.relpath(os.path.join(folder, name), path)
+            mode = os.lstat(os.path.join(folder, name))
+            if not (stat.S_ISREG(mode.st_mode) or stat.S_ISDIR(mode.st_mode)):
                 raise Refusal(f"{shown} holds {inner}, which is neither a file nor a folder")
+            if not (inner in WEB_FILES or inner == "licenses" or WEB_EXTRAS.fullmatch(inner)):
+                raise Refusal(f"{shown} holds {inner}, which no web build of the game holds")
+            if stat.S_ISREG(mode.st_mode) and mode.st_nlink != 1:
+                raise Refusal(f"{shown} holds {inner}, a file with another name elsewhere")
+            if not mode.st_mode & stat.S_IROTH:
+                raise Refusal(f"{shown} holds {inner}, which not everyone may read")
+            size += mode.st_size
+    if size > WEB_BUILD_LIMIT:
+        raise Refusal(f"{shown} holds {size} bytes, more than a web build of the game does ({WEB_BUILD_LIMIT})")
+    with open(os.path.join(path, "plimbs-clock.wasm"), "rb") as program:
+        if program.read(len(WASM_MAGIC)) != WASM_MAGIC:
+            raise Refusal(f"{shown}: plimbs-clock.wasm is no WebAssembly")
+    with open(os.path.join(path, "index.html"), encoding="utf-8", errors="replace") as page:
+        elsewhere = foreign_address(page.read())
+    if elsewhere:
+        raise Refusal(f"{shown}: its page loads {elsewhere}, from another host")
     return WebBuild(path, policy.version(found.group(1)))
