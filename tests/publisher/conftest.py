@@ -47,9 +47,9 @@ class Builds:
         with open(os.path.join(self.tree, METAINFO), encoding="utf-8") as metainfo:
             self.metainfo = metainfo.read()
 
-    def make(self, version, name=None, fields=None, metainfo=None):
-        """A package of this version (fields and metainfo replaced as given), under the file name
-        given or Debian's own."""
+    def make(self, version, name=None, fields=None, metainfo=None, extra=None):
+        """A package of this version (fields and metainfo replaced as given, and with an extra
+        file at the path given), under the file name given or Debian's own."""
         control = self.control.replace("Version: 3.0+deb12\n", f"Version: {version}\n")
         for field, value in (fields or {}).items():
             lines = [line for line in control.splitlines() if not line.startswith(f"{field}:")]
@@ -61,7 +61,14 @@ class Builds:
         folder = os.path.join(self.folder, f"build-{len(os.listdir(self.folder))}")
         os.makedirs(folder)
         path = os.path.join(folder, name or f"plimbs-clock_{version}_amd64.deb")
+        added = os.path.join(self.tree, extra.lstrip("/")) if extra else None
+        if added:
+            os.makedirs(os.path.dirname(added), exist_ok=True)
+            with open(added, "w", encoding="utf-8") as file:
+                file.write("not the game's\n")
         run("dpkg-deb", "--root-owner-group", "--nocheck", "-b", self.tree, path)
+        if added:
+            os.unlink(added)
         return path
 
 

@@ -67,6 +67,35 @@ def script_homepage(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Homepage": "javascript:alert(1)"})], [], "archive"
 
 
+def depends_that_apt_cannot_read(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Depends": "libc6 (>= 2.35), evil (>>> 1"})], [], "archive"
+
+
+def installed_size_out_of_range(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Installed-Size": "99999999999999999999"})], [], "archive"
+
+
+def essential_game(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Essential": "yes"})], [], "archive"
+
+
+def protected_game(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Protected": "yes"})], [], "archive"
+
+
+def game_that_provides_the_keys(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Provides": "plimbs-clock-archive-keyring"})], [], "archive"
+
+
+def game_that_conflicts_with_the_keys(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Conflicts": "plimbs-clock-archive-keyring"})], [], "archive"
+
+
+def game_that_carries_the_keys(site, builds, keys, game):
+    keyring = "/usr/share/keyrings/plimbs-clock-archive-keyring.pgp"
+    return [builds.make("3.0+deb12u1", extra=keyring)], [], "archive"
+
+
 def zip_without_installer(site, builds, keys, game):
     return windows_build(site.folder, "3.1")[:1], [], "archive"
 
@@ -170,6 +199,13 @@ CASES = [
     (script_address_in_metainfo, "bugtracker address: 'javascript:alert(1)//"),
     (maintainer_without_address, "'Someone' is no maintainer"),
     (script_homepage, "'javascript:alert(1)' is no https: or http: address"),
+    (depends_that_apt_cannot_read, "its Depends field 'libc6 (>= 2.35), evil (>>> 1' is no relationship that apt can read"),
+    (installed_size_out_of_range, "its Installed-Size '99999999999999999999' is no number of kibibytes"),
+    (essential_game, "says Essential: yes, which the game must not be"),
+    (protected_game, "says Protected: yes, which the game must not be"),
+    (game_that_provides_the_keys, "provides, conflicts with, breaks or replaces plimbs-clock-archive-keyring"),
+    (game_that_conflicts_with_the_keys, "provides, conflicts with, breaks or replaces plimbs-clock-archive-keyring"),
+    (game_that_carries_the_keys, "holds /usr/share/keyrings/plimbs-clock-archive-keyring.pgp, which is the keys' package's"),
     (zip_without_installer, "the Windows build 3.1 comes without its installer"),
     (zip_reaching_outside, "which would unpack outside its folder"),
     (zip_with_absolute_path, "which would unpack outside its folder"),

@@ -4,6 +4,7 @@ import csv
 import functools
 import re
 
+import apt_pkg
 from debian.debian_support import Version
 
 from .commands import Refusal, run
@@ -18,6 +19,30 @@ RELEASE_SUFFIX = re.compile(r"\+deb([0-9]+)(?:u[0-9]+)?")
 MAINTAINER = re.compile(r"[^<>\s][^<>\n]*<[^<>@\s]+@[^<>@\s]+>")
 # Addresses the home page and the packages may name: the web's, and nothing that runs a script.
 ADDRESS = re.compile(r"https?://[^\s\"'<>\\]+")
+
+
+# The fields that relate a package to others (policy 7), which apt must be able to parse: one it
+# cannot makes every apt command on a player's machine fail.
+RELATIONS = ("Depends", "Pre-Depends", "Recommends", "Suggests", "Enhances", "Breaks",
+             "Conflicts", "Provides", "Replaces")
+# Installed-Size is in kibibytes; no game is a terabyte.
+LARGEST_INSTALLED_SIZE = 1024 ** 3
+apt_pkg.init()
+
+
+def relations(field, value):
+    """The package names that a relationship field names, as apt reads them."""
+    try:
+        parsed = apt_pkg.parse_depends(value, False)
+    except ValueError:
+        raise Refusal(f"its {field} field {value!r} is no relationship that apt can read") from None
+    return {name for alternatives in parsed for name, _version, _relation in alternatives}
+
+
+def installed_size(value):
+    if not value.isdigit() or int(value) > LARGEST_INSTALLED_SIZE:
+        raise Refusal(f"its Installed-Size {value!r} is no number of kibibytes up to {LARGEST_INSTALLED_SIZE}")
+    return int(value)
 
 
 def package_name(value):

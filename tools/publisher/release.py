@@ -45,6 +45,7 @@ class DebianPackage:
     version: policy.Version
     architecture: str
     control: dict
+    files: tuple = ()
 
     @property
     def pool_name(self):
@@ -76,7 +77,7 @@ def read_package(path):
         deb = debfile.DebFile(path)
         control = deb.debcontrol()
         # Reading the whole of the data proves the file is not cut short.
-        deb.data.tgz().getmembers()
+        files = tuple(member.name.removeprefix(".") for member in deb.data.tgz().getmembers())
     except Exception as error:  # python-debian raises what tarfile, ar and its own readers do
         raise Refusal(f"{shown} is no readable Debian package ({error})") from None
     try:
@@ -85,7 +86,7 @@ def read_package(path):
         architecture = policy.architecture(control.get("Architecture", ""))
     except Refusal as refusal:
         raise Refusal(f"{shown}: {refusal}") from None
-    return DebianPackage(path, name, version, architecture, dict(control))
+    return DebianPackage(path, name, version, architecture, dict(control), files)
 
 
 def read_game_package(path):
@@ -93,12 +94,35 @@ def read_game_package(path):
     shown = os.path.basename(path)
     if package.name != GAME_PACKAGE:
         raise Refusal(f"{shown} is not the game's package but {package.name}")
+    control = package.control
     try:
         policy.suite_of(package.version)
-        policy.maintainer(package.control.get("Maintainer", ""))
-        policy.address(package.control.get("Homepage", ""))
+        policy.maintainer(control.get("Maintainer", ""))
+        policy.address(control.get("Homepage", ""))
+        # Fields by which the game would stand in for the keys' package, or push it out.
+        displacing = set()
+        for field in policy.RELATIONS:
+            if field in control:
+                names = policy.relations(field, control[field])
+                if field in ("Provides", "Conflicts", "Breaks", "Replaces"):
+                    displacing |= names
+        if "Installed-Size" in control:
+            policy.installed_size(control["Installed-Size"])
     except Refusal as refusal:
         raise Refusal(f"{shown}: {refusal}") from None
+    # The game is removed as any program is, and never stands in for the keys' package or pushes it
+    # out, which would take the players' trust in the repository with it.
+    for field in ("Essential", "Protected"):
+        if control.get(field, "no").lower() != "no":
+            raise Refusal(f"{shown} says {field}: {control[field]}, which the game must not be")
+    if control.get("Priority") == "required":
+        raise Refusal(f"{shown} says Priority: required, which the game must not be")
+    if KEYRING_PACKAGE in displacing:
+        raise Refusal(f"{shown} provides, conflicts with, breaks or replaces {KEYRING_PACKAGE},"
+                      " which the game must not")
+    for file in package.files:
+        if KEYRING_PACKAGE in file or file.startswith("/etc/apt/"):
+            raise Refusal(f"{shown} holds {file}, which is the keys' package's to carry")
     return package
 
 
