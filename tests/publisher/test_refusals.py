@@ -83,6 +83,10 @@ def protected_game(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Protected": "yes"})], [], "archive"
 
 
+def required_game(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Priority": "required"})], [], "archive"
+
+
 def game_that_provides_the_keys(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Provides": "plimbs-clock-archive-keyring"})], [], "archive"
 
@@ -203,6 +207,7 @@ CASES = [
     (installed_size_out_of_range, "its Installed-Size '99999999999999999999' is no number of kibibytes"),
     (essential_game, "says Essential: yes, which the game must not be"),
     (protected_game, "says Protected: yes, which the game must not be"),
+    (required_game, "says Priority: required, which the game must not be"),
     (game_that_provides_the_keys, "provides, conflicts with, breaks or replaces plimbs-clock-archive-keyring"),
     (game_that_conflicts_with_the_keys, "provides, conflicts with, breaks or replaces plimbs-clock-archive-keyring"),
     (game_that_carries_the_keys, "holds /usr/share/keyrings/plimbs-clock-archive-keyring.pgp, which is the keys' package's"),
