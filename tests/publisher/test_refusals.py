@@ -67,6 +67,14 @@ def script_homepage(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Homepage": "javascript:alert(1)"})], [], "archive"
 
 
+def version_served_written_otherwise(site, builds, keys, game):
+    return [builds.make("3.00+deb12")], [], "archive"
+
+
+def two_versions_one_to_dpkg(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1"), builds.make("3.0+deb12u01")], [], "archive"
+
+
 def depends_that_apt_cannot_read(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Depends": "libc6 (>= 2.35), evil (>>> 1"})], [], "archive"
 
@@ -203,6 +211,8 @@ CASES = [
     (script_address_in_metainfo, "bugtracker address: 'javascript:alert(1)//"),
     (maintainer_without_address, "'Someone' is no maintainer"),
     (script_homepage, "'javascript:alert(1)' is no https: or http: address"),
+    (version_served_written_otherwise, "3.00+deb12 is the version 3.0+deb12 written otherwise, to dpkg"),
+    (two_versions_one_to_dpkg, "is the version 3.0+deb12u"),
     (depends_that_apt_cannot_read, "its Depends field 'libc6 (>= 2.35), evil (>>> 1' is no relationship that apt can read"),
     (installed_size_out_of_range, "its Installed-Size '99999999999999999999' is no number of kibibytes"),
     (essential_game, "says Essential: yes, which the game must not be"),

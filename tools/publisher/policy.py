@@ -39,6 +39,12 @@ def relations(field, value):
     return {name for alternatives in parsed for name, _version, _relation in alternatives}
 
 
+def written_otherwise(a, b):
+    """Whether two versions are one to dpkg, which compares them by its order, with other bytes:
+    apt would keep whichever it read first."""
+    return str(a) != str(b) and apt_pkg.version_compare(str(a), str(b)) == 0
+
+
 def installed_size(value):
     if not value.isdigit() or int(value) > LARGEST_INSTALLED_SIZE:
         raise Refusal(f"its Installed-Size {value!r} is no number of kibibytes up to {LARGEST_INSTALLED_SIZE}")

@@ -187,6 +187,10 @@ def publish(request):
     pool = read_pool(repo)
     for game in games:
         same_name_same_bytes(game.path, os.path.join(repo, game.pool_path), "in the pool")
+        for other in pool + games:
+            if other.name == game.name and policy.written_otherwise(other.version, game.version):
+                raise Refusal(f"{game.version} is the version {other.version} written otherwise, to dpkg:"
+                              " give the new build a new version")
     for build in windows:
         for path, name in build.names.items():
             same_name_same_bytes(path, os.path.join(served.windows, name), "published")
