@@ -75,6 +75,14 @@ def two_versions_one_to_dpkg(site, builds, keys, game):
     return [builds.make("3.0+deb12u1"), builds.make("3.0+deb12u01")], [], "archive"
 
 
+def build_for_an_old_release(site, builds, keys, game):
+    return [builds.make("3.0+deb7")], [], "archive"
+
+
+def build_for_a_release_past_its_support(site, builds, keys, game):
+    return [builds.make("3.0+deb11")], [], "archive"
+
+
 def depends_that_apt_cannot_read(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Depends": "libc6 (>= 2.35), evil (>>> 1"})], [], "archive"
 
@@ -213,6 +221,8 @@ CASES = [
     (script_homepage, "'javascript:alert(1)' is no https: or http: address"),
     (version_served_written_otherwise, "3.00+deb12 is the version 3.0+deb12 written otherwise, to dpkg"),
     (two_versions_one_to_dpkg, "is the version 3.0+deb12u"),
+    (build_for_an_old_release, "is for Debian wheezy, which is not out or no longer supported"),
+    (build_for_a_release_past_its_support, "is for Debian bullseye, which is not out or no longer supported"),
     (depends_that_apt_cannot_read, "its Depends field 'libc6 (>= 2.35), evil (>>> 1' is no relationship that apt can read"),
     (installed_size_out_of_range, "its Installed-Size '99999999999999999999' is no number of kibibytes"),
     (essential_game, "says Essential: yes, which the game must not be"),

@@ -87,10 +87,26 @@ def known_architectures():
 
 
 @functools.cache
-def codenames():
-    """Debian's release numbers and their codenames, as distro-info-data lists them."""
+def releases():
+    """Debian's releases by number, as distro-info-data lists them."""
     with open("/usr/share/distro-info/debian.csv", encoding="utf-8") as table:
-        return {row["version"]: row["series"] for row in csv.DictReader(table)}
+        return {row["version"]: row for row in csv.DictReader(table)}
+
+
+def codenames():
+    """Debian's release numbers and their codenames."""
+    return {number: row["series"] for number, row in releases().items()}
+
+
+def supported_suite(game_version, today):
+    """The codename of a release that a new build may be for: one out, and still supported, long
+    term support included, on the day (YYYY-MM-DD)."""
+    suite = suite_of(game_version)
+    row = next(row for row in releases().values() if row["series"] == suite)
+    if not row["release"] or row["release"] > today or (row["eol-lts"] or row["eol"] or "9999") <= today:
+        raise Refusal(f"the version {game_version} is for Debian {suite}, which is not out or no longer"
+                      f" supported on {today}")
+    return suite
 
 
 def suite_of(game_version):

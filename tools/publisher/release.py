@@ -7,6 +7,7 @@ import html.parser
 import os
 import re
 import stat
+import time
 import urllib.parse
 import zipfile
 
@@ -96,7 +97,7 @@ def read_game_package(path):
         raise Refusal(f"{shown} is not the game's package but {package.name}")
     control = package.control
     try:
-        policy.suite_of(package.version)
+        policy.supported_suite(package.version, time.strftime("%Y-%m-%d", time.gmtime()))
         policy.maintainer(control.get("Maintainer", ""))
         policy.address(control.get("Homepage", ""))
         # Fields by which the game would stand in for the keys' package, or push it out.
