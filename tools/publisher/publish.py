@@ -8,7 +8,7 @@ import shutil
 import signal
 import time
 
-from . import home_page, keyring_package, keys, policy, release, repository, site
+from . import apt_client, home_page, keyring_package, keys, policy, release, repository, site
 from .commands import Refusal
 from .repository import KEYRING, KEYRING_PACKAGE, KEYRING_POOL, POOL
 from .site import say
@@ -280,6 +280,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
         repository.write(os.path.join(folder, "Release.gpg"), signer.sign_detached(text))
         repository.write(os.path.join(folder, "plimbs-clock.sources"), suite.sources(address))
     repository.write(os.path.join(stage, KEYRING), keyring)
+    apt_client.check(new, os.path.join(stage, KEYRING), suites)
 
     pictures = {}
     for picture in SCREENSHOTS:
