@@ -91,6 +91,16 @@ def installed_size_out_of_range(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Installed-Size": "99999999999999999999"})], [], "archive"
 
 
+def installed_size_of_no_ascii_digits(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Installed-Size": "²"})], [], "archive"
+
+
+def screenshot_size_of_no_ascii_digits(site, builds, keys, game):
+    def bend(metainfo):
+        return metainfo.replace('width="400"', 'width="²"', 1)
+    return [builds.make("3.0+deb12u1", metainfo=bend)], [], "archive"
+
+
 def essential_game(site, builds, keys, game):
     return [builds.make("3.0+deb12u1", fields={"Essential": "yes"})], [], "archive"
 
@@ -225,6 +235,8 @@ CASES = [
     (build_for_a_release_past_its_support, "is for Debian bullseye, which is not out or no longer supported"),
     (depends_that_apt_cannot_read, "its Depends field 'libc6 (>= 2.35), evil (>>> 1' is no relationship that apt can read"),
     (installed_size_out_of_range, "its Installed-Size '99999999999999999999' is no number of kibibytes"),
+    (installed_size_of_no_ascii_digits, "its Installed-Size '²' is no number of kibibytes"),
+    (screenshot_size_of_no_ascii_digits, "gives the screenshot game.png no size in pixels"),
     (essential_game, "says Essential: yes, which the game must not be"),
     (protected_game, "says Protected: yes, which the game must not be"),
     (required_game, "says Priority: required, which the game must not be"),

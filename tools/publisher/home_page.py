@@ -54,7 +54,8 @@ def metainfo_facts(xml):
         if not SCREENSHOT.fullmatch(name):
             raise Refusal(f"the game's metainfo names a screenshot {name!r}")
         width, height = image.get("width", ""), image.get("height", "")
-        if not (width.isdigit() and height.isdigit()):
+        # Digits of ASCII alone: str.isdigit() takes "²", which int() then refuses.
+        if not (policy.NUMBER.fullmatch(width) and policy.NUMBER.fullmatch(height)):
             raise Refusal(f"the game's metainfo gives the screenshot {name} no size in pixels")
         shots.append({"name": name, "width": int(width), "height": int(height),
                       "caption": one_line(shot.find("caption"))})

@@ -17,6 +17,8 @@ VERSION = re.compile(r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~-]*")
 RELEASE_SUFFIX = re.compile(r"\+deb([0-9]+)(?:u[0-9]+)?")
 # Policy 5.6.2: "Name <address>", on one line.
 MAINTAINER = re.compile(r"[^<>\s][^<>\n]*<[^<>@\s]+@[^<>@\s]+>")
+# A whole number in ASCII digits.
+NUMBER = re.compile(r"[0-9]+")
 # Addresses the home page and the packages may name: the web's, and nothing that runs a script.
 ADDRESS = re.compile(r"https?://[^\s\"'<>\\]+")
 
@@ -46,7 +48,7 @@ def written_otherwise(a, b):
 
 
 def installed_size(value):
-    if not value.isdigit() or int(value) > LARGEST_INSTALLED_SIZE:
+    if not NUMBER.fullmatch(value) or int(value) > LARGEST_INSTALLED_SIZE:
         raise Refusal(f"its Installed-Size {value!r} is no number of kibibytes up to {LARGEST_INSTALLED_SIZE}")
     return int(value)
 
