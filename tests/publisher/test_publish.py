@@ -154,3 +154,32 @@ def test_stopped_before_the_switch_leaves_the_tree_and_no_stage(republished, bui
     running.terminate()
     assert running.wait(timeout=120) == 143, running.stderr.read()
     assert republished.snapshot() == before
+
+
+def test_next_publish_ends_the_agents_and_homes_that_a_killed_one_left(site, game, tmp_path, monkeypatch):
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    gone = subprocess.Popen(["true"])
+    gone.wait()  # its number belongs to no process now
+    home = tmp_path / f"plimbs-gpg.{gone.pid}.left"
+    home.mkdir(mode=0o700)
+    subprocess.run(["gpg-agent", "--homedir", str(home), "--daemon"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def agents():
+        return [pid for pid in os.listdir("/proc") if pid.isdecimal()
+                and str(home).encode() in open(f"/proc/{pid}/cmdline", "rb").read()]
+    assert agents()
+    site.publish(game)
+    assert not home.exists() and not agents()
+
+
+def test_a_key_that_gpg_cannot_read_is_refused_with_gpg_s_reason(site, game, tmp_path, monkeypatch):
+    # gpg keeps its agent's socket in its home, whose path a long TMPDIR makes longer than a
+    # socket's may be.
+    long = tmp_path / ("t" * 100)
+    long.mkdir()
+    monkeypatch.setenv("TMPDIR", str(long))
+    done = site.publish(game, check=False)
+    assert done.returncode == 1
+    assert "gpg cannot read the key file that PLIMBS_ARCHIVE_KEY names: gpg" in done.stderr, done.stderr
+    assert "holds no OpenPGP key" not in done.stderr

@@ -3,6 +3,7 @@ trust, read and merged by gpg in a home folder of its own, never the user's."""
 import dataclasses
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 
@@ -24,12 +25,17 @@ class Key:
         return time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(self.expires))
 
 
+# gpg's home folders are named for the process that made them, so that a publish killed outright
+# leaves folders, and agents, that the next one knows for stale.
+HOME_PREFIX = "plimbs-gpg."
+
+
 class KeyHome:
     """A gpg home folder of its own, removed when done. Its path stays short: gpg keeps its
     sockets there."""
 
     def __enter__(self):
-        self.path = tempfile.mkdtemp(prefix="plimbs-gpg.")
+        self.path = tempfile.mkdtemp(prefix=f"{HOME_PREFIX}{os.getpid()}.")
         return self
 
     def __exit__(self, *_):
@@ -39,6 +45,26 @@ class KeyHome:
     def gpg(self, *arguments, input=b""):
         return run("gpg", "--homedir", self.path, "--batch", "--no-auto-check-trustdb", *arguments,
                    input=input)
+
+
+def clear_stale_homes():
+    """Ends the agents of the gpg homes that killed publishes left, and removes the homes."""
+    folder = tempfile.gettempdir()
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        owner = name.removeprefix(HOME_PREFIX).split(".", 1)[0]
+        if not (name.startswith(HOME_PREFIX) and owner.isdecimal() and os.path.isdir(path)
+                and os.lstat(path).st_uid == os.getuid()):
+            continue
+        try:
+            os.kill(int(owner), 0)
+            continue  # its publish still runs
+        except ProcessLookupError:
+            pass
+        except PermissionError:
+            continue  # a process of another user's has that number now
+        subprocess.run(["gpgconf", "--homedir", path, "--kill", "all"], capture_output=True, check=False)
+        shutil.rmtree(path, ignore_errors=True)
 
 
 def primary_keys(colons):
@@ -95,7 +121,10 @@ class Signer:
             secret = file.read()
         try:
             keys = keys_in(secret)
-        except Refusal:
+        except ToolFailed as failure:
+            # gpg's own reason, unless it is that there is no key at all.
+            if "no valid OpenPGP data" not in str(failure):
+                raise Refusal(f"gpg cannot read the key file that PLIMBS_ARCHIVE_KEY names: {failure}") from None
             keys = []
         if len(keys) != 1:
             raise Refusal("the file that PLIMBS_ARCHIVE_KEY names holds "

@@ -157,6 +157,7 @@ def named_by_indexes(dists):
 
 def publish(request):
     now = time.time()
+    keys.clear_stale_homes()
     signer = keys.Signer(request.key, request.password, now)
     if signer.key.expires is not None and signer.key.expires - now < keys.WARNING_DAYS * keys.DAY:
         say(f"warning: the archive's key {signer.key.fingerprint} expires on {signer.key.expiry()}; players'"
