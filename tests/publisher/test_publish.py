@@ -6,10 +6,12 @@ import fcntl
 import glob
 import hashlib
 import os
+import pathlib
 import re
 import struct
 import subprocess
 import tarfile
+import tempfile
 import time
 import email.utils
 
@@ -156,11 +158,13 @@ def test_stopped_before_the_switch_leaves_the_tree_and_no_stage(republished, bui
     assert republished.snapshot() == before
 
 
-def test_next_publish_ends_the_agents_and_homes_that_a_killed_one_left(site, game, tmp_path, monkeypatch):
-    monkeypatch.setenv("TMPDIR", str(tmp_path))
+def test_next_publish_ends_the_agents_and_homes_that_a_killed_one_left(site, game, monkeypatch):
+    # A short TMPDIR, as gpg's sockets need (below).
+    short = pathlib.Path(tempfile.mkdtemp(prefix="plimbs-test.", dir="/tmp"))
+    monkeypatch.setenv("TMPDIR", str(short))
     gone = subprocess.Popen(["true"])
     gone.wait()  # its number belongs to no process now
-    home = tmp_path / f"plimbs-gpg.{gone.pid}.left"
+    home = short / f"plimbs-gpg.{gone.pid}.left"
     home.mkdir(mode=0o700)
     subprocess.run(["gpg-agent", "--homedir", str(home), "--daemon"], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -171,6 +175,7 @@ def test_next_publish_ends_the_agents_and_homes_that_a_killed_one_left(site, gam
     assert agents()
     site.publish(game)
     assert not home.exists() and not agents()
+    short.rmdir()  # nothing else is left in it
 
 
 def test_a_key_that_gpg_cannot_read_is_refused_with_gpg_s_reason(site, game, tmp_path, monkeypatch):
