@@ -170,8 +170,15 @@ def test_next_publish_ends_the_agents_and_homes_that_a_killed_one_left(site, gam
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def agents():
-        return [pid for pid in os.listdir("/proc") if pid.isdecimal()
-                and str(home).encode() in open(f"/proc/{pid}/cmdline", "rb").read()]
+        found = []
+        for pid in filter(str.isdecimal, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as command:
+                    if str(home).encode() in command.read():
+                        found.append(pid)
+            except OSError:
+                pass  # a process that ended meanwhile
+        return found
     assert agents()
     site.publish(game)
     assert not home.exists() and not agents()
