@@ -3,6 +3,7 @@ trust, read and merged by gpg in a home folder of its own, never the user's."""
 import dataclasses
 import os
 import shutil
+import stat
 import subprocess
 import tempfile
 import time
@@ -53,8 +54,13 @@ def clear_stale_homes():
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
         owner = name.removeprefix(HOME_PREFIX).split(".", 1)[0]
-        if not (name.startswith(HOME_PREFIX) and owner.isdecimal() and os.path.isdir(path)
-                and os.lstat(path).st_uid == os.getuid()):
+        if not (name.startswith(HOME_PREFIX) and owner.isdecimal()):
+            continue
+        try:
+            status = os.lstat(path)
+        except FileNotFoundError:
+            continue  # a publish that ended meanwhile removed it
+        if not stat.S_ISDIR(status.st_mode) or status.st_uid != os.getuid():
             continue
         try:
             os.kill(int(owner), 0)
