@@ -162,26 +162,33 @@ def test_next_publish_ends_the_agents_and_homes_that_a_killed_one_left(site, gam
     # A short TMPDIR, as gpg's sockets need (below).
     short = pathlib.Path(tempfile.mkdtemp(prefix="plimbs-test.", dir="/tmp"))
     monkeypatch.setenv("TMPDIR", str(short))
-    gone = subprocess.Popen(["true"])
-    gone.wait()  # its number belongs to no process now
-    home = short / f"plimbs-gpg.{gone.pid}.left"
-    home.mkdir(mode=0o700)
-    subprocess.run(["gpg-agent", "--homedir", str(home), "--daemon"], check=True,
+    left = short / "plimbs-gpg.left"
+    left.mkdir(mode=0o700)
+    subprocess.run(["gpg-agent", "--homedir", str(left), "--daemon"], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # One that a publish running elsewhere holds, as one in a release root's PID namespace would,
+    # where its process number means nothing here.
+    held = short / "plimbs-gpg.held"
+    held.mkdir(mode=0o700)
+    holder = os.open(held, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(holder, fcntl.LOCK_EX)
 
     def agents():
         found = []
         for pid in filter(str.isdecimal, os.listdir("/proc")):
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as command:
-                    if str(home).encode() in command.read():
+                    if str(left).encode() in command.read():
                         found.append(pid)
             except OSError:
                 pass  # a process that ended meanwhile
         return found
     assert agents()
     site.publish(game)
-    assert not home.exists() and not agents()
+    assert not left.exists() and not agents()
+    assert held.is_dir()
+    os.close(holder)
+    held.rmdir()
     short.rmdir()  # nothing else is left in it
 
 

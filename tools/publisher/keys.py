@@ -1,9 +1,9 @@
 """The archive's keys: the secret one that signs, through sqop, and the public ones that players
 trust, read and merged by gpg in a home folder of its own, never the user's."""
 import dataclasses
+import fcntl
 import os
 import shutil
-import stat
 import subprocess
 import tempfile
 import time
@@ -26,9 +26,28 @@ class Key:
         return time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(self.expires))
 
 
-# gpg's home folders are named for the process that made them, so that a publish killed outright
-# leaves folders, and agents, that the next one knows for stale.
+# Each gpg home is held by a lock on its folder while its publish runs: a publish killed outright
+# leaves folders, and agents, that nobody holds and the next publish knows for stale. A lock, not
+# a process number, since publishes in other PID namespaces (release roots) share TMPDIR.
 HOME_PREFIX = "plimbs-gpg."
+
+
+def _hold(path):
+    """A descriptor that holds the lock on the folder at path, or None if another holds it or the
+    folder is gone (or another folder has its name now)."""
+    try:
+        descriptor = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
+    except OSError:
+        return None  # gone, or no folder
+    try:
+        fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        held, named = os.fstat(descriptor), os.lstat(path)
+        if (held.st_dev, held.st_ino) == (named.st_dev, named.st_ino):
+            return descriptor
+    except OSError:
+        pass  # held by another, or removed while we took it
+    os.close(descriptor)
+    return None
 
 
 class KeyHome:
@@ -36,12 +55,18 @@ class KeyHome:
     sockets there."""
 
     def __enter__(self):
-        self.path = tempfile.mkdtemp(prefix=f"{HOME_PREFIX}{os.getpid()}.")
-        return self
+        # A publish clearing stale homes may take a new one's lock before its maker does: then
+        # the maker lets it go and makes another.
+        while True:
+            self.path = tempfile.mkdtemp(prefix=HOME_PREFIX)
+            self.lock = _hold(self.path)
+            if self.lock is not None:
+                return self
 
     def __exit__(self, *_):
         run("gpgconf", "--homedir", self.path, "--kill", "all")
         shutil.rmtree(self.path, ignore_errors=True)
+        os.close(self.lock)
 
     def gpg(self, *arguments, input=b""):
         return run("gpg", "--homedir", self.path, "--batch", "--no-auto-check-trustdb", *arguments,
@@ -53,24 +78,21 @@ def clear_stale_homes():
     folder = tempfile.gettempdir()
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        owner = name.removeprefix(HOME_PREFIX).split(".", 1)[0]
-        if not (name.startswith(HOME_PREFIX) and owner.isdecimal()):
+        if not name.startswith(HOME_PREFIX):
             continue
         try:
-            status = os.lstat(path)
+            if os.lstat(path).st_uid != os.getuid():
+                continue
         except FileNotFoundError:
             continue  # a publish that ended meanwhile removed it
-        if not stat.S_ISDIR(status.st_mode) or status.st_uid != os.getuid():
-            continue
-        try:
-            os.kill(int(owner), 0)
+        lock = _hold(path)
+        if lock is None:
             continue  # its publish still runs
-        except ProcessLookupError:
-            pass
-        except PermissionError:
-            continue  # a process of another user's has that number now
-        subprocess.run(["gpgconf", "--homedir", path, "--kill", "all"], capture_output=True, check=False)
-        shutil.rmtree(path, ignore_errors=True)
+        try:
+            subprocess.run(["gpgconf", "--homedir", path, "--kill", "all"], capture_output=True, check=False)
+            shutil.rmtree(path, ignore_errors=True)
+        finally:
+            os.close(lock)
 
 
 def primary_keys(colons):
