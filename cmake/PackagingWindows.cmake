@@ -54,7 +54,10 @@ VIAddVersionKey CompanyName "@PLIMBS_VENDOR@"
 VIAddVersionKey LegalCopyright "Copyright (c) @PLIMBS_COPYRIGHT@"]] version_keys @ONLY)
 string(APPEND CPACK_NSIS_DEFINES "\n${version_keys}")
 string(CONFIGURE [[
-  !define APPS_ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"
+!define APPS_ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"]]
+    apps_entry @ONLY)
+string(APPEND CPACK_NSIS_DEFINES "\n${apps_entry}")
+string(CONFIGURE [[
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD SHCTX "${APPS_ENTRY}" "EstimatedSize" "$0"
@@ -69,25 +72,72 @@ string(CONFIGURE [[
   DeleteRegKey /ifempty SHCTX "Software\@CPACK_PACKAGE_VENDOR@"]]
     CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS @ONLY)
 
-# CPack's script asks whether to uninstall "the old version" before installing "the new one"; a
-# copy of CMake's own script, made here and found first, names both versions.
+# CPack's own NSIS script, copied here and found first, with these changes:
+# - the question before an upgrade names both versions and offers no install beside the old one,
+#   which would leave that one without its Apps entry;
+# - the old version is removed as the install begins, not before the folder is chosen, and wholly
+#   (run in place, its uninstaller cannot remove itself or its folder);
+# - the folder page, and the install for a silent one's /D, put the game into a folder of its own
+#   inside a folder that holds other files; nothing is installed over a running game
+#   (data/windows/installer-checks.nsh);
+# - the uninstaller runs only for the folder the game was installed into.
 set(nsis_templates ${PROJECT_BINARY_DIR}/cpack-templates)
 set(CPACK_MODULE_PATH ${nsis_templates})
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in template)
-set(question [[
+function(plimbs_nsis_change old new)
+    string(FIND "${template}" "${old}" first)
+    string(FIND "${template}" "${old}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "CMake's NSIS script no longer holds once what cmake/PackagingWindows.cmake "
+            "changes (${old}): see ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
+    endif()
+    string(REPLACE "${old}" "${new}" changed "${template}")
+    set(template "${changed}" PARENT_SCOPE)
+endfunction()
+plimbs_nsis_change([[
   MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \
-  "@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?" \]])
-set(versioned_question [[
+  "@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?" \
+  /SD IDYES IDYES uninst IDNO inst]] [[
   ReadRegStr $1 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "DisplayVersion"
-  MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \
-  "@CPACK_NSIS_PACKAGE_NAME@ $1 is installed.$\n$\nDo you want to uninstall version $1 before installing version @CPACK_PACKAGE_VERSION@?" \]])
-string(FIND "${template}" "${question}" at)
-if(at EQUAL -1)
-    message(FATAL_ERROR "CMake's NSIS script no longer asks the upgrade question that "
-        "cmake/PackagingWindows.cmake words anew: see ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
-endif()
-string(REPLACE "${question}" "${versioned_question}" template "${template}")
+  MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION \
+  "@CPACK_NSIS_PACKAGE_NAME@ $1 is installed.$\n$\nClick OK to uninstall version $1 and install version @CPACK_PACKAGE_VERSION@." \
+  /SD IDOK IDOK uninst]])
+plimbs_nsis_change([[
+  ExecWait '"$0" /S _?=$3' ;Do not copy the uninstaller to a temp file
+
+  IfErrors uninst_failed inst
+uninst_failed:
+  MessageBox MB_OK|MB_ICONSTOP "Uninstall failed."
+  Abort
+]] [[
+  StrCpy $PREVIOUS_INSTDIR $3
+  StrCpy $PREVIOUS_UNINSTALLER $0
+  Goto inst
+]])
+plimbs_nsis_change([[
+  !insertmacro MUI_PAGE_DIRECTORY]] [[
+  !define MUI_PAGE_CUSTOMFUNCTION_LEAVE PlimbsFolderPageLeave
+  !insertmacro MUI_PAGE_DIRECTORY]])
+plimbs_nsis_change([[
+  noLM:
+    ;Get installation folder from registry if available
+
+  done:
+
+FunctionEnd]] [[
+  noLM:
+
+  done:
+  !insertmacro PLIMBS_OWN_FOLDER_ONLY
+FunctionEnd]])
 file(WRITE ${nsis_templates}/NSIS.template.in "${template}")
+string(CONFIGURE [[
+!define PLIMBS_TITLE "@PLIMBS_TITLE@"
+!define PLIMBS_FOLDER "@CPACK_PACKAGE_INSTALL_DIRECTORY@"
+!define PLIMBS_PROGRAM @PLIMBS_PACKAGE_NAME@.exe
+!include "@PROJECT_SOURCE_DIR@/data/windows/installer-checks.nsh"]] checks @ONLY)
+string(APPEND CPACK_NSIS_DEFINES "\n${checks}")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "  Call PlimbsBeginInstall")
 
 # Authenticode: with PLIMBS_SIGN the program and Qt's DLLs are signed in the staged folder before
 # either package is made, and makensis has the uninstaller and the installer signed as it writes

@@ -83,6 +83,9 @@ click "$menu" "${MENU_QUIT[@]}"
 game_ends_cleanly
 
 # Again over itself, with an installed file changed meanwhile: the old copy is uninstalled first.
+# The shortcut's start returns while the game's process still ends, which the installer would wait
+# for.
+wineserver --wait
 echo changed >"$folder/LICENSE.txt"
 install
 same_files || { echo "installed over itself, the files differ from the zip's"; exit 1; }

@@ -24,6 +24,15 @@ new_wine_prefix() {  # folder
     at_exit "wineserver -k 2>/dev/null || true"
     wineboot --init >/dev/null 2>&1
     wineserver --wait
+    # Wine links the user's Documents, Desktop and the like to the Unix home; as on Windows, each
+    # is a folder of its own here, and what a test writes there stays in the prefix.
+    local folder
+    for folder in "$WINEPREFIX/drive_c/users/$(id -un)"/*; do
+        if [ -L "$folder" ]; then
+            rm "$folder"
+            mkdir "$folder"
+        fi
+    done
 }
 
 # The prefix's C: drive, and its own system folder, where Windows' DLLs lie.
