@@ -52,7 +52,7 @@ publish() {  # key passphrase_file_or_empty deb...
 }
 publish archive.key passphrase "$deb" "$(update 1)" $(stand_in_windows_build windows 3.0) >/dev/null
 sqop inline-verify archive.cert <www/windows/SHA256SUMS >sums.txt
-(cd www/windows && sha256sum --quiet -c ../../sums.txt)
+(cd www/windows && sha256sum --quiet -c "$OLDPWD/sums.txt")
 step "windows/: $(awk '{print $2}' sums.txt | xargs), whose SHA256SUMS verifies with the key"
 
 # The served tree, the site with its home page and its apt repository, byte for byte: every path

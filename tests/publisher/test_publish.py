@@ -15,6 +15,8 @@ import tempfile
 import time
 import email.utils
 
+import pytest
+
 from debian import deb822
 
 from conftest import fingerprints, windows_build
@@ -116,6 +118,24 @@ def test_windows_keeps_the_newest_two_by_version(republished):
                      "plimbs-clock-3.9-win64-setup.exe", "plimbs-clock-3.9-win64.zip"]
     page = republished.file("index.html").decode()
     assert 'href="windows/plimbs-clock-3.10-win64-setup.exe"' in page and "3.9-win64" not in page
+
+
+@pytest.mark.parametrize("earlier_folder", [False, True], ids=["link", "an earlier publisher's folder"])
+def test_windows_files_switch_with_one_rename(republished, earlier_folder):
+    # A link to a generation of its own, which one rename replaces: a publish stopped at any point
+    # leaves the old zip, installer and sums, or the new.
+    windows = os.path.join(republished.path, "windows")
+    if earlier_folder:
+        target = os.path.realpath(windows)
+        os.unlink(windows)
+        os.rename(target, windows)
+    republished.publish(*windows_build(republished.folder, "3.1"))
+    target = os.readlink(windows)
+    assert re.fullmatch(r"\.windows/[0-9T.]+", target)
+    assert os.listdir(os.path.join(republished.path, ".windows")) == [os.path.basename(target)]
+    assert sorted(os.listdir(windows)) == ["SHA256SUMS", "plimbs-clock-3.0-win64-setup.exe",
+                                           "plimbs-clock-3.0-win64.zip", "plimbs-clock-3.1-win64-setup.exe",
+                                           "plimbs-clock-3.1-win64.zip"]
 
 
 def test_key_near_its_expiry_warned_of_with_its_date(site, keys, game):

@@ -141,7 +141,7 @@ def zip_with_absolute_path(site, builds, keys, game):
 def windows_folder_as_link(site, builds, keys, game):
     elsewhere = os.path.join(site.folder, "elsewhere")
     shutil.copytree(os.path.join(site.path, "windows"), elsewhere)
-    shutil.rmtree(os.path.join(site.path, "windows"))
+    os.unlink(os.path.join(site.path, "windows"))
     os.symlink(elsewhere, os.path.join(site.path, "windows"))
     return windows_build(site.folder, "3.1"), [], "archive"
 
@@ -246,7 +246,7 @@ CASES = [
     (zip_without_installer, "the Windows build 3.1 comes without its installer"),
     (zip_reaching_outside, "which would unpack outside its folder"),
     (zip_with_absolute_path, "which would unpack outside its folder"),
-    (windows_folder_as_link, "windows is not a folder"),
+    (windows_folder_as_link, "which is none of the publisher's generations"),
     (dists_linked_elsewhere, "which is none of the publisher's generations"),
     (stage_of_another_user, "left by another user's publish, is in the way"),
     (key_to_drop_that_is_none, "NOT-A-FINGERPRINT is no key's fingerprint"),

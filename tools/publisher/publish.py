@@ -316,7 +316,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     if versions:
         listing = "".join(f"{sha256(os.path.join(staged_windows, name))}  {name}\n"
                           for name in sorted(name for names in versions.values() for name in names))
-        sums = os.path.join(stage, "SHA256SUMS")
+        sums = os.path.join(staged_windows, "SHA256SUMS")
         repository.write(sums, signer.sign_clear(listing.encode()))
     if web:
         copy_served(web.path, os.path.join(stage, "play"))
@@ -330,7 +330,8 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     # The switch, a few renames, which no signal interrupts from here on. New pool files and
     # screenshots come first, under names no index names yet; then the dists, with one rename of
     # a link; then the keys at the root, which verify the new dists as they verified the old; then
-    # the Windows files and their sums, the game's page, and the home page, which names them all.
+    # the Windows files with their sums, and the game's page, each with one rename of a link; and the
+    # home page, which names them all.
     for number in STOPPING:
         signal.signal(number, signal.SIG_IGN)
     for folder in (POOL, KEYRING_POOL, "screenshots"):
@@ -345,11 +346,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     site.switch_link(os.path.join(repo, "dists"), ".dists", generation, os.path.join(new, "dists"), stage)
     site.replace_if_changed(os.path.join(stage, KEYRING), os.path.join(repo, KEYRING))
     if sums:
-        os.makedirs(served.windows, exist_ok=True)
-        for name in os.listdir(staged_windows):
-            if not os.path.exists(os.path.join(served.windows, name)):
-                os.rename(os.path.join(staged_windows, name), os.path.join(served.windows, name))
-        site.replace_if_changed(sums, os.path.join(served.windows, "SHA256SUMS"))
+        site.switch_link(served.windows, ".windows", generation, staged_windows, stage)
     if web:
         site.switch_link(os.path.join(served.path, "play"), ".play", generation, os.path.join(stage, "play"), stage)
     for name in ("favicon.png", "index.html"):
@@ -359,9 +356,11 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
 
 def prune_and_report(served, generation, web, signer):
     """Removes what no client reads any more: earlier dists and pages, pool files that no index,
-    current or kept by hash, names, and Windows files that the checksums no longer name."""
+    current or kept by hash, names, and earlier Windows folders."""
     repo = served.repo
     site.remove_generations(os.path.join(repo, ".dists"), generation)
+    if os.path.islink(served.windows):
+        site.remove_generations(os.path.join(served.path, ".windows"), site.generation_link(served.windows, ".windows"))
     if web:
         site.remove_generations(os.path.join(served.path, ".play"), generation)
         say(f"play: {os.path.basename(web.path)}")
@@ -375,9 +374,6 @@ def prune_and_report(served, generation, web, signer):
         with open(sums, encoding="utf-8") as file:
             listed = [line.split("  ", 1)[1] for line in file.read().splitlines()
                       if re.fullmatch(r"[0-9a-f]{64}  \S+", line)]
-        for name in os.listdir(served.windows):
-            if release.windows_version(name) is not None and name not in listed:
-                os.unlink(os.path.join(served.windows, name))
         say(f"windows: {' '.join(listed)}")
     for name in sorted(os.listdir(os.path.join(repo, "dists"))):
         index = os.path.join(repo, "dists", name)

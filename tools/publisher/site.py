@@ -15,8 +15,8 @@ from .commands import Refusal
 
 # How long a publish waits for another to end before it gives up.
 LOCK_TIMEOUT = 600
-# The name of a generation of the dists or the page: a folder under .dists/ or .play/ that the
-# link dists or play names.
+# The name of a generation of the dists, the Windows files or the page: a folder under .dists/,
+# .windows/ or .play/ that the link dists, windows or play names.
 GENERATION = re.compile(r"[0-9]{8}T[0-9]{6}\.[0-9]{9}|earlier")
 
 
@@ -89,16 +89,17 @@ class Site:
             lexists_as(self.path, "folder")
             if os.stat(self.path).st_dev != os.stat(self.parent).st_dev:
                 raise Refusal(f"{self.path} must lie on the file system of {self.parent}, where the new state is made")
-        for folder in (self.repo, self.windows, os.path.join(self.repo, "pool"),
+        for folder in (self.repo, os.path.join(self.repo, "pool"),
                        os.path.join(self.repo, "screenshots"), os.path.join(self.repo, ".dists"),
-                       os.path.join(self.path, ".play")):
+                       os.path.join(self.path, ".play"), os.path.join(self.path, ".windows")):
             lexists_as(folder, "folder")
         for file in (os.path.join(self.repo, "plimbs-clock-archive-keyring.pgp"),
                      os.path.join(self.windows, "SHA256SUMS"), os.path.join(self.path, "index.html")):
             lexists_as(file, "file")
         self.dists_generation = generation_link(os.path.join(self.repo, "dists"), ".dists")
         self.play_generation = generation_link(os.path.join(self.path, "play"), ".play")
-        for folder in (self.repo, self.windows):
+        generation_link(self.windows, ".windows")
+        for folder in (self.path, self.repo):
             if os.path.exists(folder) and not os.access(folder, os.W_OK | os.X_OK):
                 raise Refusal(f"cannot write to {folder}")
 
