@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# script/publish as a transaction, with throwaway keys: every refusal (a public key, a locked key
-# without its passphrase or with a wrong one, another key than the repository's, other bytes under
-# a name in the pool) leaves the served tree byte for byte as it was; so does a publish stopped or
-# killed at any of several points, with no stray files left once the next publish has run; and a
-# client reading the tree throughout never finds an index that InRelease names, or a package that
-# an index names, missing or with another hash. The indexes list the current and the previous
-# build only; the pool keeps what some index names. Windows files go to windows/, the newest two
-# versions' with their checksums clear-signed; one changed under a published name is refused, and so
-# is a web build without its program or with a link in it.
+# script/publish as a transaction, as an operator runs it, with a throwaway key locked by a
+# passphrase: a publish stopped or killed at any of several points leaves the served tree byte for
+# byte as it was, with no stray files left once the next publish has run; and a client reading the
+# tree throughout never finds an index that InRelease names, or a package that an index names,
+# missing or with another hash. The indexes list the current and the previous build only; the pool
+# keeps what some index names. Windows files go to windows/, the newest two versions' with their
+# checksums clear-signed. (What a publish refuses is tests/publisher's table.)
 #   publish_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
 set -eEuo pipefail
@@ -43,9 +41,8 @@ update() {  # number [extra line in the copyright file]: the package's path
     echo "builds/$later/plimbs-clock_${later}_amd64.deb"
 }
 
-(umask 077 && head -c 24 /dev/urandom | base64 >passphrase && echo wrong >wrong-passphrase)
+(umask 077 && head -c 24 /dev/urandom | base64 >passphrase)
 sqop generate-key --with-key-password passphrase "Test archive <archive@test.invalid>" >archive.key
-sqop generate-key "Someone else <other@test.invalid>" >other.key
 sqop extract-cert <archive.key >archive.cert
 publish() {  # key passphrase_file_or_empty deb...
     PLIMBS_ARCHIVE_KEY=$1 PLIMBS_ARCHIVE_KEY_PASSWORD=$2 "$root/script/publish" www "${@:3}"
@@ -64,32 +61,6 @@ snapshot() {
 stray() {  # a publish's folder left beside the served tree
     find "$work" -mindepth 1 -maxdepth 1 -name '.www.publish.*'
 }
-snapshot >before.txt
-refuse() {  # why key passphrase deb...: script/publish must refuse, and change nothing
-    local why=$1
-    shift
-    if publish "$@" >refused.log 2>&1; then echo "script/publish took $why"; exit 1; fi
-    snapshot | diff before.txt - >/dev/null || { echo "refusing $why changed the tree"; exit 1; }
-    [ -z "$(stray)" ] || { echo "refusing $why left $(stray)"; exit 1; }
-    step "refused $why: $(cat refused.log)"
-}
-refuse "a public key" archive.cert "" "$deb"
-refuse "a locked key without its passphrase" archive.key "" "$deb"
-refuse "a locked key with a wrong passphrase" archive.key wrong-passphrase "$deb"
-refuse "a passphrase file that is not there" archive.key no-such-file "$deb"
-refuse "another key than the repository's" other.key "" "$deb"
-refuse "other bytes under a name in the pool" archive.key passphrase "$(update 1 rebuilt)"
-# Windows builds come as a zip and its installer.
-mkdir rebuilt && printf 'MZ another build' >rebuilt/plimbs-clock-3.0-win64-setup.exe
-cp www/windows/plimbs-clock-3.0-win64.zip rebuilt/
-refuse "other bytes under a published Windows name" archive.key passphrase \
-    rebuilt/plimbs-clock-3.0-win64.zip rebuilt/plimbs-clock-3.0-win64-setup.exe
-echo "not a zip" >rebuilt/plimbs-clock-3.1-win64.zip
-printf 'MZ 3.1' >rebuilt/plimbs-clock-3.1-win64-setup.exe
-refuse "a zip that is none" archive.key passphrase rebuilt/plimbs-clock-3.1-win64.zip \
-    rebuilt/plimbs-clock-3.1-win64-setup.exe
-step "every refusal left the tree as it was"
-
 # A client, as apt reads the tree: each suite's InRelease, then each index it names by its hash
 # (the Release says Acquire-By-Hash), and each package the Packages indexes name; until told to
 # stop, counting rounds and faults.

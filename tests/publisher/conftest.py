@@ -96,6 +96,14 @@ class Keys:
                                       check=True).stdout)
         return path
 
+    def locked(self, name):
+        """A secret key locked by a passphrase, as (its file, the passphrase's file)."""
+        password = os.path.join(self.folder, f"{name}.password")
+        if not os.path.exists(password):
+            with open(os.open(password, os.O_WRONLY | os.O_CREAT, 0o600), "w", encoding="utf-8") as file:
+                file.write(f"the passphrase of {name}\n")
+        return self.secret(name, "--with-key-password", password), password
+
     def fingerprint(self, name):
         return fingerprints(self.public(name))[0]
 
@@ -144,9 +152,14 @@ class Site:
         os.makedirs(folder, exist_ok=True)
 
     def environment(self, key):
-        """The publish's environment: the key a name of this session's keys, or a key file's path."""
-        return dict(os.environ, PLIMBS_ARCHIVE_KEY=key if os.path.isabs(key) else self.keys.secret(key),
-                    PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
+        """The publish's environment: the key a name of this session's keys, a key file's path, or
+        a key file's path and its passphrase file's."""
+        key, password = key if isinstance(key, tuple) else (key, None)
+        environment = dict(os.environ, PLIMBS_ARCHIVE_KEY=key if os.path.isabs(key) else self.keys.secret(key),
+                           PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
+        if password:
+            environment["PLIMBS_ARCHIVE_KEY_PASSWORD"] = password
+        return environment
 
     def publish(self, *files, key="archive", options=(), check=True, **popen):
         """Runs script/publish; gives its exit status, what it printed and its errors."""

@@ -30,6 +30,30 @@ def expired_signing_key(site, builds, keys, game):
     return [game], [], keys.by_gpg("expired", "1d", when="20200101T000000")
 
 
+def public_key_to_sign_with(site, builds, keys, game):
+    return [game], [], keys.public("archive")
+
+
+def locked_key_without_its_passphrase(site, builds, keys, game):
+    return [game], [], keys.locked("locked")[0]
+
+
+def locked_key_with_a_wrong_passphrase(site, builds, keys, game):
+    key, _password = keys.locked("locked")
+    wrong = os.path.join(site.folder, "wrong.password")
+    with open(wrong, "w", encoding="utf-8") as file:
+        file.write("not the passphrase\n")
+    return [game], [], (key, wrong)
+
+
+def passphrase_file_that_is_not_there(site, builds, keys, game):
+    return [game], [], (keys.locked("locked")[0], os.path.join(site.folder, "no-such-file"))
+
+
+def another_key_than_the_repositorys(site, builds, keys, game):
+    return [game], [], "other"
+
+
 def repository_without_its_keys(site, builds, keys, game):
     os.unlink(os.path.join(site.path, "apt", "plimbs-clock-archive-keyring.pgp"))
     return [game], [], "someone"
@@ -138,6 +162,21 @@ def zip_with_absolute_path(site, builds, keys, game):
     return windows_build(site.folder, "3.1", entries=["/etc/evil"]), [], "archive"
 
 
+def zip_with_a_drive(site, builds, keys, game):
+    return windows_build(site.folder, "3.1", entries=["C:evil.dll"]), [], "archive"
+
+
+def zip_that_is_none(site, builds, keys, game):
+    files = windows_build(site.folder, "3.1")
+    with open(files[0], "w", encoding="utf-8") as file:
+        file.write("not a zip\n")
+    return files, [], "archive"
+
+
+def windows_build_rebuilt_under_a_published_name(site, builds, keys, game):
+    return windows_build(site.folder, "3.0", text=" rebuilt"), [], "archive"
+
+
 def windows_folder_as_link(site, builds, keys, game):
     elsewhere = os.path.join(site.folder, "elsewhere")
     shutil.copytree(os.path.join(site.path, "windows"), elsewhere)
@@ -218,6 +257,11 @@ def web_build_too_large(site, builds, keys, game):
 
 
 CASES = [
+    (public_key_to_sign_with, "holds no secret key that can sign (a public key?)"),
+    (locked_key_without_its_passphrase, "is locked by a passphrase: name the file that holds it in PLIMBS_ARCHIVE_KEY_PASSWORD"),
+    (locked_key_with_a_wrong_passphrase, "the passphrase in the file that PLIMBS_ARCHIVE_KEY_PASSWORD names does not unlock the key"),
+    (passphrase_file_that_is_not_there, "cannot read the passphrase file that PLIMBS_ARCHIVE_KEY_PASSWORD names"),
+    (another_key_than_the_repositorys, "the repository is signed with "),
     (two_keys_in_one_file, "holds 2 OpenPGP keys: add keys one at a time"),
     (secret_key_to_add, "holds the secret key"),
     (expired_key_to_add, "expired on 2020-01-02"),
@@ -246,6 +290,9 @@ CASES = [
     (zip_without_installer, "the Windows build 3.1 comes without its installer"),
     (zip_reaching_outside, "which would unpack outside its folder"),
     (zip_with_absolute_path, "which would unpack outside its folder"),
+    (zip_with_a_drive, "holds 'C:evil.dll', which would unpack outside its folder"),
+    (zip_that_is_none, "plimbs-clock-3.1-win64.zip is no zip archive"),
+    (windows_build_rebuilt_under_a_published_name, "plimbs-clock-3.0-win64.zip is already published with other bytes"),
     (windows_folder_as_link, "which is none of the publisher's generations"),
     (dists_linked_elsewhere, "which is none of the publisher's generations"),
     (stage_of_another_user, "left by another user's publish, is in the way"),
