@@ -2,7 +2,8 @@
 # Signing with a key on a PKCS#11 token, as certificate authorities issue code-signing keys, with
 # SoftHSM 2 as the token: the key is made on the token and never leaves it. cmake/Sign.cmake signs
 # the Windows build's program with it, the PIN read from a file, and the signature verifies against
-# the token's certificate; signed twice, the program comes out the same to the byte; with a wrong
+# the token's certificate; signed twice, the program comes out the same to the byte; from a source
+# older than the certificate, it is signed at the certificate's first valid second; with a wrong
 # PIN, signing fails and leaves the program as it was; with a time-stamping authority's address,
 # the signature carries an RFC 3161 time stamp that verifies against that authority, and not
 # against another.
@@ -16,7 +17,8 @@ source "$here/wine.sh"
 zip=$1
 sign_script=$2
 pe=$3
-needs_installed softhsm2 opensc libengine-pkcs11-openssl osslsigncode sbsigntool openssl jq
+needs_installed softhsm2 opensc libengine-pkcs11-openssl osslsigncode sbsigntool openssl jq \
+    python3-cryptography
 unpack_windows_build "$zip" "$4"
 
 # The token: SoftHSM keeps it in a folder of this test's.
@@ -61,7 +63,7 @@ sign() {  # file pin_file [VARIABLE=value...]
         PLIMBS_CODE_SIGNING_KEY_PASSWORD="$pin_file" SOURCE_DATE_EPOCH=$epoch "$@" \
         cmake -DPE="$file" -P "$sign_script"
 }
-for copy in first second wrong stamped; do
+for copy in first second early wrong stamped; do
     cp unsigned.exe $copy.exe
 done
 
@@ -77,6 +79,22 @@ sign second.exe "$PWD/pin"
 cmp -s first.exe second.exe ||
     { echo "signed twice through the token with the same time, the program differs"; exit 1; }
 echo "signed through the token: verifies against the token's certificate; the same bytes twice"
+
+# From a source older than the certificate: the signing time is the certificate's first valid
+# second, since no signature can be older than the certificate that makes it.
+valid_from=$(python3 - certificate.pem <<'EOF'
+import datetime, sys
+from cryptography import x509
+certificate = x509.load_pem_x509_certificate(open(sys.argv[1], "rb").read())
+start = getattr(certificate, "not_valid_before_utc", None)
+print(int((start or certificate.not_valid_before.replace(tzinfo=datetime.timezone.utc)).timestamp()))
+EOF
+)
+sign early.exe "$PWD/pin" SOURCE_DATE_EPOCH=$((valid_from - 86400))
+[ "$("$pe" early.exe | jq .signed_at)" = "$valid_from" ] ||
+    { echo "from a source older than the certificate, signed at $("$pe" early.exe | jq .signed_at)," \
+        "not at its first valid second $valid_from"; exit 1; }
+echo "from a source a day older than the certificate: signed at the certificate's first valid second"
 
 if sign wrong.exe "$PWD/wrong-pin" 2>wrong.log; then
     echo "signed with a wrong PIN"
