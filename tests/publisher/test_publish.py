@@ -19,7 +19,7 @@ import pytest
 
 from debian import deb822
 
-from conftest import fingerprints, windows_build
+from conftest import PUBLISH, fingerprints, windows_build
 
 APT = "apt"
 DISTS = os.path.join(APT, "dists", "bookworm")
@@ -222,3 +222,26 @@ def test_a_key_that_gpg_cannot_read_is_refused_with_gpg_s_reason(site, game, tmp
     assert done.returncode == 1
     assert "gpg cannot read the key file that PLIMBS_ARCHIVE_KEY names: gpg" in done.stderr, done.stderr
     assert "holds no OpenPGP key" not in done.stderr
+
+
+@pytest.mark.parametrize("room, message", [
+    # Less than the game's package: its copy into the new state fails.
+    ("half the game", r"script/publish: cannot write \S+/\.www\.publish\.[^/]+/new/pool/\S+\.deb: No space left on device"),
+    # Room for the packages, not for the catalog that appstream-generator makes.
+    ("1536k", r"script/publish: the file system of \S+, where the new state is made, is full \([0-9]+ KiB free\):"
+              r" appstream-generator could not finish"),
+], ids=["copy", "tool"])
+def test_a_full_disk_is_said_so(tmp_path, keys, game, room, message):
+    # On a file system of its own, this small, in a mount namespace of the test's.
+    folder = tmp_path / "small"
+    folder.mkdir()
+    size = f"{os.path.getsize(game) // 2048}k" if room == "half the game" else room
+    environment = dict(os.environ, PLIMBS_ARCHIVE_KEY=keys.secret("archive"),
+                       PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
+    done = subprocess.run(["unshare", "--mount", "--map-root-user", "sh", "-c",
+                           f'mount -t tmpfs -o size={size} none "$1" && exec "$2" "$1/www" "$3"', "full",
+                           str(folder), PUBLISH, game],
+                          env=environment, capture_output=True, text=True, check=False)
+    assert done.returncode == 1, done.stderr
+    assert re.fullmatch(message + "\n", done.stderr), done.stderr
+    assert game not in done.stderr

@@ -29,6 +29,7 @@ A publish is all or nothing, as a client sees it: everything is checked, the key
 test signature, before anything is written; the new state is made beside the site, on the same
 file system, and switched in with renames; one publish runs at a time. Neither the key nor the
 passphrase is ever printed."""
+import errno
 import os
 import sys
 
@@ -74,6 +75,10 @@ def main():
     except Refusal as refusal:
         sys.exit(f"script/publish: {refusal}")
     except OSError as error:
+        if error.errno in (errno.ENOSPC, errno.EDQUOT):
+            # A copy names its source first and its target second: the target could not be written.
+            written = error.filename2 or error.filename
+            sys.exit(f"script/publish: cannot write {written}: {error.strerror}")
         where = f"{error.filename}: " if error.filename else ""
         sys.exit(f"script/publish: {where}{error.strerror or error}")
 

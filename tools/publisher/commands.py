@@ -9,9 +9,10 @@ class Refusal(Exception):
 class ToolFailed(Refusal):
     """A tool that ran and failed, with its exit status."""
 
-    def __init__(self, words, status):
+    def __init__(self, words, status, tool):
         super().__init__(words)
         self.status = status
+        self.tool = tool
 
 
 def run(*command, input=b"", cwd=None, env=None):
@@ -24,5 +25,5 @@ def run(*command, input=b"", cwd=None, env=None):
     if done.returncode != 0:
         words = done.stderr.decode(errors="replace").strip()
         raise ToolFailed(f"{command[0]} {command[1]} failed (status {done.returncode})"
-                         + (f": {words}" if words else ""), done.returncode)
+                         + (f": {words}" if words else ""), done.returncode, command[0])
     return done.stdout

@@ -9,7 +9,7 @@ import signal
 import time
 
 from . import apt_client, home_page, keyring_package, keys, policy, release, repository, site
-from .commands import Refusal
+from .commands import Refusal, ToolFailed
 from .repository import KEYRING, KEYRING_PACKAGE, KEYRING_POOL, POOL
 from .site import say
 
@@ -17,6 +17,8 @@ FINGERPRINT = re.compile(r"[0-9A-F]{40}")
 SCREENSHOTS = ("game", "menu")
 # How many Windows versions windows/ keeps: the current one and the one before.
 KEPT_WINDOWS = 2
+# Less room than this left where the new state is made, when a tool fails: the file system is full.
+FULL = 1 << 20
 STOPPING = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 
@@ -223,6 +225,13 @@ def publish(request):
                                       dropped, games, pool, windows, web, address, now)
     except Stopped:
         raise SystemExit(143) from None
+    except ToolFailed as failure:
+        # A tool that ran out of room says so in its own words, when it says so at all.
+        free = served.room_left()
+        if free < FULL:
+            raise Refusal(f"the file system of {served.parent}, where the new state is made, is full"
+                          f" ({free // 1024} KiB free): {failure.tool} could not finish") from None
+        raise
     finally:
         served.remove_stage()
     prune_and_report(served, generation, web, signer_fingerprint)

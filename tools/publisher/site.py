@@ -114,6 +114,11 @@ class Site:
                 shutil.rmtree(path)
                 say(f"removed {name}, left by a publish that was stopped")
 
+    def room_left(self):
+        """The bytes that the folder around the site still has room for."""
+        status = os.statvfs(self.parent)
+        return status.f_bavail * status.f_frsize
+
     def make_stage(self):
         self.stage = tempfile.mkdtemp(prefix=f".{os.path.basename(self.path)}.publish.", dir=self.parent)
         return self.stage
