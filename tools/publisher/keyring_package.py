@@ -9,10 +9,12 @@ import re
 import time
 
 from debian import deb822
+from debian.debian_support import Version
 
 from . import policy, release
 from .commands import run
-from .repository import INSTALLED_KEYRING, KEYRING_PACKAGE
+from .release import KEYRING_PACKAGE
+from .repository import INSTALLED_KEYRING
 
 # Where the keyring package lists the suites that the repository serves, one a line.
 SUITES = f"/usr/share/{KEYRING_PACKAGE}/suites"
@@ -51,7 +53,7 @@ DESCRIPTION = """OpenPGP keys of Plimb's Clock's apt repository
 def next_version(newest, now):
     """The day's date, numbered on from the day's earlier versions, and after every version made."""
     day = time.strftime("%Y.%m.%d", time.gmtime(now))
-    if newest is None or policy.Version(day) > newest:
+    if newest is None or Version(day) > newest:
         return day
     found = re.fullmatch(re.escape(day) + r"(?:\.([0-9]+))?", str(newest))
     if found:

@@ -8,9 +8,12 @@ import shutil
 import signal
 import time
 
+from debian import deb822
+
 from . import apt_client, home_page, keyring_package, keys, policy, release, repository, site
 from .commands import Refusal, ToolFailed
-from .repository import KEYRING, KEYRING_PACKAGE, KEYRING_POOL, POOL
+from .release import KEYRING_PACKAGE
+from .repository import KEYRING, KEYRING_POOL, POOL
 from .site import say
 
 FINGERPRINT = re.compile(r"[0-9A-F]{40}")
@@ -152,8 +155,7 @@ def named_by_indexes(dists):
             with open(os.path.join(folder, name), "rb") as index:
                 data = index.read()
             if data.startswith(b"Package: "):
-                named.update(line.split(b" ", 1)[1].decode() for line in data.splitlines()
-                             if line.startswith(b"Filename: "))
+                named.update(stanza["Filename"] for stanza in deb822.Packages.iter_paragraphs(data.decode()))
     return named
 
 
@@ -239,13 +241,32 @@ def publish(request):
 
 def build_and_switch(request, served, stage, signer, previous, added, dropped, games, pool,
                      windows, web, address, now):
-    repo = served.repo
-    new = os.path.join(stage, "new")
+    """Makes the new state in the stage, phase by phase, then switches the site to it."""
     keyring = keys.merged_keyring(previous + [data for data, _key in added] + [signer.certificate], dropped)
     fingerprints = sorted(key.fingerprint for key in keys.keys_in(keyring))
+    new = os.path.join(stage, "new")
+    staged = stage_pool(served.repo, new, games, pool)
+    newest_game = repository.newest([package for package in staged if package.name == release.GAME_PACKAGE], 1)[0]
+    staged += stage_keyring_package(stage, new, staged, keyring, fingerprints, newest_game, now)
+    stage_dists(stage, new, staged, keyring, signer, address, now)
+    pictures = stage_screenshots(request.root, served.repo, stage)
+    staged_windows, versions = stage_windows(served, stage, windows, signer)
+    if web:
+        copy_served(web.path, os.path.join(stage, "play"))
+    page = os.path.join(stage, "page")
+    os.mkdir(page)
+    with open(os.path.join(request.root, "README.md"), encoding="utf-8") as readme:
+        home_page.write(page, newest_game, fingerprints, readme.read(),
+                        [(version, staged_windows) for version in versions],
+                        web is not None or served.play_generation is not None)
+    return switch(served, stage, new, staged, pictures, staged_windows if versions else None,
+                  web is not None, page)
 
-    # The new state, beside the live one: the pool as hard links (its files never change), the
-    # dists as a copy (apt-ftparchive rewrites files in place).
+
+def stage_pool(repo, new, games, pool):
+    """The new pool and dists, beside the live ones: the pool as hard links (its files never
+    change), the dists as a copy (apt-ftparchive rewrites files in place), and the games given.
+    Gives the packages staged."""
     for folder in (POOL, KEYRING_POOL, "dists"):
         os.makedirs(os.path.join(new, folder))
     if os.path.isdir(os.path.join(repo, "pool")):
@@ -260,26 +281,38 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
             shutil.copyfile(game.path, target)
             os.chmod(target, 0o644)
             staged.append(dataclasses.replace(game, path=target))
-    all_games = [package for package in staged if package.name == release.GAME_PACKAGE]
-    keyrings = [package for package in staged if package.name == KEYRING_PACKAGE]
-    if not all_games:
+    if not any(package.name == release.GAME_PACKAGE for package in staged):
         raise Refusal("no package to publish")
-    newest_game = repository.newest(all_games, 1)[0]
-    suite_names = sorted({release.suite(game) for game in all_games})
-    suites_list = "".join(f"{name}\n" for name in suite_names).encode()
+    return staged
 
-    # A new keyring package when the keys change, or the suites that it moves players' source to.
+
+def suite_list(staged):
+    """The suites that the games staged are for, one a line, as the keyring package lists them."""
+    names = sorted({release.suite(package) for package in staged if package.name == release.GAME_PACKAGE})
+    return names, "".join(f"{name}\n" for name in names).encode()
+
+
+def stage_keyring_package(stage, new, staged, keyring, fingerprints, newest_game, now):
+    """A new keyring package when the keys change, or the suites that it moves players' source to;
+    gives the packages made, none or one."""
+    keyrings = [package for package in staged if package.name == KEYRING_PACKAGE]
     newest_keyring = repository.newest(keyrings, 1)[0] if keyrings else None
-    if newest_keyring is None or not keyring_package.carries(newest_keyring, keyring, suites_list):
-        version = keyring_package.next_version(newest_keyring.version if newest_keyring else None, now)
-        made = keyring_package.build(keyring, suites_list, version, newest_game,
-                                     os.path.join(stage, "keyring-package"), os.path.join(new, KEYRING_POOL))
-        keyrings.append(made)
-        staged.append(made)
-        say(f"{KEYRING_PACKAGE} {version} carries the keys"
-            f" {' '.join(fingerprints)} and the suites {' '.join(suite_names)}")
+    names, suites_list = suite_list(staged)
+    if newest_keyring is not None and keyring_package.carries(newest_keyring, keyring, suites_list):
+        return []
+    version = keyring_package.next_version(newest_keyring.version if newest_keyring else None, now)
+    made = keyring_package.build(keyring, suites_list, version, newest_game,
+                                 os.path.join(stage, "keyring-package"), os.path.join(new, KEYRING_POOL))
+    say(f"{KEYRING_PACKAGE} {version} carries the keys {' '.join(fingerprints)} and the suites {' '.join(names)}")
+    return [made]
 
-    suites = repository.suites_of(all_games, keyrings)
+
+def stage_dists(stage, new, staged, keyring, signer, address, now):
+    """Each suite's indexes, the catalog, and the signed Release files, which a private apt client
+    must read whole before anything is switched."""
+    games = [package for package in staged if package.name == release.GAME_PACKAGE]
+    keyrings = [package for package in staged if package.name == KEYRING_PACKAGE]
+    suites = repository.suites_of(games, keyrings)
     for suite in suites:
         suite.write_indexes(new, stage)
     repository.write_catalog(new, os.path.join(stage, "catalog"), suites)
@@ -292,16 +325,23 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     repository.write(os.path.join(stage, KEYRING), keyring)
     apt_client.check(new, os.path.join(stage, KEYRING), suites)
 
+
+def stage_screenshots(root, repo, stage):
+    """The screenshots that differ from those served: {name: staged path}."""
     pictures = {}
     for picture in SCREENSHOTS:
-        source = os.path.join(request.root, "docs", f"{picture}.png")
+        source = os.path.join(root, "docs", f"{picture}.png")
         served_picture = os.path.join(repo, "screenshots", f"{picture}.png")
         if not (os.path.isfile(served_picture) and site.same_bytes(source, served_picture)):
             pictures[picture] = os.path.join(stage, f"{picture}.png")
             shutil.copyfile(source, pictures[picture])
             os.chmod(pictures[picture], 0o644)
+    return pictures
 
-    # The Windows files: the newest two versions, with their checksums signed.
+
+def stage_windows(served, stage, windows, signer):
+    """The Windows files: the newest two versions, with their checksums signed. Gives the staged
+    folder and its versions' file names."""
     staged_windows = os.path.join(stage, "windows")
     os.mkdir(staged_windows)
     if os.path.isdir(served.windows):
@@ -321,26 +361,20 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     for version, names in versions.items():
         if len(names) != 2:
             raise Refusal(f"windows/ holds {' '.join(names)} of version {version}, not its zip and installer")
-    sums = None
     if versions:
         listing = "".join(f"{sha256(os.path.join(staged_windows, name))}  {name}\n"
                           for name in sorted(name for names in versions.values() for name in names))
-        sums = os.path.join(staged_windows, "SHA256SUMS")
-        repository.write(sums, signer.sign_clear(listing.encode()))
-    if web:
-        copy_served(web.path, os.path.join(stage, "play"))
-    page = os.path.join(stage, "page")
-    os.mkdir(page)
-    with open(os.path.join(request.root, "README.md"), encoding="utf-8") as readme:
-        home_page.write(page, newest_game, fingerprints, readme.read(),
-                        [(version, staged_windows) for version in versions],
-                        web is not None or served.play_generation is not None)
+        repository.write(os.path.join(staged_windows, "SHA256SUMS"), signer.sign_clear(listing.encode()))
+    return staged_windows, versions
 
-    # The switch, a few renames, which no signal interrupts from here on. New pool files and
-    # screenshots come first, under names no index names yet; then the dists, with one rename of
-    # a link; then the keys at the root, which verify the new dists as they verified the old; then
-    # the Windows files with their sums, and the game's page, each with one rename of a link; and the
-    # home page, which names them all.
+
+def switch(served, stage, new, staged, pictures, staged_windows, web, page):
+    """The switch, a few renames, which no signal interrupts. New pool files and screenshots come
+    first, under names no index names yet; then the dists, with one rename of a link; then the keys
+    at the root, which verify the new dists as they verified the old; then the Windows files with
+    their sums, and the game's page, each with one rename of a link; and the home page, which names
+    them all. Gives the generation switched to."""
+    repo = served.repo
     for number in STOPPING:
         signal.signal(number, signal.SIG_IGN)
     for folder in (POOL, KEYRING_POOL, "screenshots"):
@@ -354,7 +388,7 @@ def build_and_switch(request, served, stage, signer, previous, added, dropped, g
     generation = site.new_generation()
     site.switch_link(os.path.join(repo, "dists"), ".dists", generation, os.path.join(new, "dists"), stage)
     site.replace_if_changed(os.path.join(stage, KEYRING), os.path.join(repo, KEYRING))
-    if sums:
+    if staged_windows:
         site.switch_link(served.windows, ".windows", generation, staged_windows, stage)
     if web:
         site.switch_link(os.path.join(served.path, "play"), ".play", generation, os.path.join(stage, "play"), stage)
@@ -390,7 +424,6 @@ def prune_and_report(served, generation, web, signer):
         for folder, _folders, names in os.walk(os.path.join(index, "main")):
             if os.path.basename(folder).startswith("binary-") and "Packages" in names:
                 with open(os.path.join(folder, "Packages"), encoding="utf-8") as packages:
-                    versions += [line.split(" ", 1)[1] for line in packages.read().splitlines()
-                                 if line.startswith("Version: ")]
+                    versions += [stanza["Version"] for stanza in deb822.Packages.iter_paragraphs(packages)]
         if versions:
             say(f"{name}: {' '.join(versions)}, signed by {signer}")

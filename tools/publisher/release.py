@@ -12,6 +12,7 @@ import urllib.parse
 import zipfile
 
 from debian import debfile
+from debian.debian_support import Version
 
 from . import policy
 from .commands import Refusal
@@ -43,7 +44,7 @@ def pool_folder(name):
 class DebianPackage:
     path: str
     name: str
-    version: policy.Version
+    version: Version
     architecture: str
     control: dict
     files: tuple = ()
@@ -133,7 +134,7 @@ def suite(package):
 
 @dataclasses.dataclass(frozen=True)
 class WindowsBuild:
-    version: policy.Version
+    version: Version
     zip: str
     installer: str
 
@@ -192,14 +193,14 @@ def read_windows_builds(paths):
             missing = "installer" if "zip" in pair else "zip"
             raise Refusal(f"the Windows build {version} comes without its {missing}:"
                           " publish its zip and its installer together")
-        builds.append(WindowsBuild(policy.Version(version), pair["zip"], pair["installer"]))
+        builds.append(WindowsBuild(Version(version), pair["zip"], pair["installer"]))
     return builds
 
 
 @dataclasses.dataclass(frozen=True)
 class WebBuild:
     path: str
-    version: policy.Version
+    version: Version
 
 
 class _Addresses(html.parser.HTMLParser):

@@ -16,10 +16,9 @@ from debian import deb822
 from . import release
 from .commands import Refusal, run
 
-KEYRING_PACKAGE = release.KEYRING_PACKAGE
 POOL = release.pool_folder(release.GAME_PACKAGE)
-KEYRING_POOL = release.pool_folder(KEYRING_PACKAGE)
-KEYRING = f"{KEYRING_PACKAGE}.pgp"
+KEYRING_POOL = release.pool_folder(release.KEYRING_PACKAGE)
+KEYRING = f"{release.KEYRING_PACKAGE}.pgp"
 # Where players' apt finds the keys: the package's file, which the install instructions put there
 # first.
 INSTALLED_KEYRING = f"/usr/share/keyrings/{KEYRING}"
