@@ -17,8 +17,9 @@ source "$here/wine.sh"
 zip=$1
 sign_script=$2
 pe=$3
+needs_windows_build "$zip"
 needs_installed softhsm2 opensc libengine-pkcs11-openssl osslsigncode sbsigntool openssl jq \
-    python3-cryptography
+    python3-cryptography python3-pefile python3-asn1crypto
 unpack_windows_build "$zip" "$4"
 
 # The token: SoftHSM keeps it in a folder of this test's.

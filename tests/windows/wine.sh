@@ -1,10 +1,15 @@
-# Starts a test in a fresh WORK_DIRECTORY, the current folder from then on, with the zip unpacked
-# in it; sets PORTABLE to the unpacked folder. Without a Windows build, ends the test as skipped.
-unpack_windows_build() {  # zip work_directory
+# Without a Windows build, ends the test as skipped, whatever else it would need.
+needs_windows_build() {  # zip
     if [ ! -f "$1" ]; then
         echo "skipped: no Windows build ($1): script/windows makes one"
         exit 77
     fi
+}
+
+# Starts a test in a fresh WORK_DIRECTORY, the current folder from then on, with the zip unpacked
+# in it; sets PORTABLE to the unpacked folder. Without a Windows build, ends the test as skipped.
+unpack_windows_build() {  # zip work_directory
+    needs_windows_build "$1"
     rm -rf "$2"
     mkdir -p "$2"
     cd "$2"
