@@ -41,9 +41,15 @@ elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
     execute_process(COMMAND openssl x509 -in "${certificate}" -noout -startdate
             -dateopt iso_8601
         OUTPUT_VARIABLE valid_from OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    string(REGEX REPLACE "^notBefore=" "" valid_from "${valid_from}")
-    execute_process(COMMAND date -u -d "${valid_from}" +%s
-        OUTPUT_VARIABLE valid_from OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT valid_from MATCHES "^notBefore=([0-9-]+) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9])Z$")
+        message(FATAL_ERROR "openssl gave the certificate's start as '${valid_from}'")
+    endif()
+    set(hours ${CMAKE_MATCH_2})
+    set(minutes ${CMAKE_MATCH_3})
+    set(seconds ${CMAKE_MATCH_4})
+    include(${CMAKE_CURRENT_LIST_DIR}/Dates.cmake)
+    plimbs_day_start("${CMAKE_MATCH_1}" day_start stamp)
+    math(EXPR valid_from "${day_start} + 1${hours} % 100 * 3600 + 1${minutes} % 100 * 60 + 1${seconds} % 100")
     set(time $ENV{SOURCE_DATE_EPOCH})
     if(valid_from GREATER time)
         set(time ${valid_from})

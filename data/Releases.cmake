@@ -21,43 +21,11 @@ function(plimbs_release_fields release date_var version_var summary_var)
     set(${summary_var} "${summary}" PARENT_SCOPE)
 endfunction()
 
-# The start of a release's day, UTC, in seconds since 1970 and as Debian's changelog writes it
-# ("Sat, 02 Mar 2024 00:00:00 +0000"). Worked out here, so configuring needs no date program.
-function(plimbs_release_time date epoch_var stamp_var)
-    if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-        message(FATAL_ERROR "release date ${date} is not YYYY-MM-DD")
-    endif()
-    math(EXPR year "${CMAKE_MATCH_1}")
-    math(EXPR month "1${CMAKE_MATCH_2} - 100")
-    math(EXPR day "1${CMAKE_MATCH_3} - 100")
-    # Days since 1970-01-01 in the Gregorian calendar, counting years from March so that the leap
-    # day comes last.
-    set(march_year ${year})
-    if(month LESS_EQUAL 2)
-        math(EXPR march_year "${year} - 1")
-    endif()
-    math(EXPR era "${march_year} / 400")
-    math(EXPR year_of_era "${march_year} - ${era} * 400")
-    math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
-    math(EXPR day_of_era
-         "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-    math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-    math(EXPR epoch "${days} * 86400")
-    # 1970-01-01 was a Thursday.
-    math(EXPR weekday "(${days} + 4) % 7")
-    list(GET PLIMBS_WEEKDAYS ${weekday} weekday_name)
-    math(EXPR month_index "${month} - 1")
-    list(GET PLIMBS_MONTHS ${month_index} month_name)
-    set(${epoch_var} ${epoch} PARENT_SCOPE)
-    set(${stamp_var} "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${year} 00:00:00 +0000"
-        PARENT_SCOPE)
-endfunction()
-set(PLIMBS_WEEKDAYS Sun Mon Tue Wed Thu Fri Sat)
-set(PLIMBS_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Dates.cmake)
 
 list(GET PLIMBS_RELEASES -1 newest)
 plimbs_release_fields("${newest}" newest_date newest_version newest_summary)
-plimbs_release_time("${newest_date}" newest_epoch newest_stamp)
+plimbs_day_start("${newest_date}" newest_epoch newest_stamp)
 if(NOT newest_version STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "newest release ${newest_version} is not the project version ${PROJECT_VERSION}")
 endif()
