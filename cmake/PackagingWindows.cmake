@@ -2,6 +2,10 @@
 # installer is per machine, as CPack's NSIS script is written: one copy in Program Files for every
 # account, with its entry under Apps; the game keeps nothing per user that would call for more.
 set(CPACK_GENERATOR ZIP NSIS64)
+set(CPACK_PACKAGE_NAME ${PLIMBS_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "${PLIMBS_VENDOR}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PLIMBS_SYNOPSIS}")
+set(CPACK_STRIP_FILES ON)
 # The installer's commands hold backslashes, which CPack should pass on as they are.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_FILE_NAME ${PLIMBS_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
@@ -148,3 +152,5 @@ if(PLIMBS_SIGN)
     set(sign "\"${CMAKE_COMMAND}\" -DPE=%1 -P \"${PROJECT_SOURCE_DIR}/cmake/Sign.cmake\"")
     string(APPEND CPACK_NSIS_DEFINES "\n!uninstfinalize '${sign}'\n!finalize '${sign}'")
 endif()
+
+include(CPack)

@@ -4,17 +4,24 @@
 # Where they are kept.
 readonly RELEASE_ROOTS=${PLIMBS_CHROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/plimbs-clock}
 
-# Makes a minimal Debian RELEASE in DIR, unless it is there, from the archive that this machine's
-# apt sources name for its own release.
-make_release_root() {  # release dir
-    local release=$1 dir=$2 host mirror log
-    [ -d "$dir" ] && return 0
-    [ -e "/usr/share/debootstrap/scripts/$release" ] ||
-        { echo "this machine's debootstrap does not know the release '$release'" >&2; return 1; }
+# The archive that this machine's apt sources name for its own release.
+archive_mirror() {
+    local host mirror
     host=$(. /etc/os-release && echo "$VERSION_CODENAME")
     mirror=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Created-By: Packages' |
         awk -v release="$host" '$1 == release {print $2; exit}')
     [ -n "$mirror" ] || { echo "no archive for '$host' in this machine's apt sources" >&2; return 1; }
+    echo "$mirror"
+}
+
+# Makes a minimal Debian RELEASE in DIR, unless it is there, from the archive that this machine's
+# apt sources name for its own release.
+make_release_root() {  # release dir
+    local release=$1 dir=$2 mirror log
+    [ -d "$dir" ] && return 0
+    [ -e "/usr/share/debootstrap/scripts/$release" ] ||
+        { echo "this machine's debootstrap does not know the release '$release'" >&2; return 1; }
+    mirror=$(archive_mirror) || return 1
     echo "making a minimal Debian $release in $dir from $mirror"
     rm -rf "$dir.partial"
     log=$dir.log
@@ -52,4 +59,27 @@ in_release_root() {  # dir command...
     done
     chroot "$dir" /usr/bin/env -i "${environment[@]}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+
+# The clean root that sbuild builds packages in and autopkgtest tests them in, for RELEASE: a
+# tarball of Debian's build-essential set that mmdebstrap makes once and keeps, which each build
+# unpacks afresh in a user namespace of its own; its path is printed. Root's subordinate IDs,
+# which the namespace maps, are set up where the machine has none.
+build_root_tarball() {  # release
+    local release=$1 tarball mirror
+    tarball=$RELEASE_ROOTS/build-$release.tar
+    if ! grep -q '^root:' /etc/subuid 2>/dev/null || ! grep -q '^root:' /etc/subgid 2>/dev/null; then
+        echo "giving root subordinate user and group IDs (/etc/subuid, /etc/subgid) for its build roots" >&2
+        grep -q '^root:' /etc/subuid 2>/dev/null || echo "root:100000:65536" >>/etc/subuid
+        grep -q '^root:' /etc/subgid 2>/dev/null || echo "root:100000:65536" >>/etc/subgid
+    fi
+    if [ ! -f "$tarball" ]; then
+        mirror=$(archive_mirror) || return 1
+        echo "making a clean build root for Debian $release in $tarball from $mirror" >&2
+        mkdir -p "$RELEASE_ROOTS"
+        mmdebstrap --quiet --variant=buildd --mode=unshare "$release" "${tarball%.tar}.partial.tar" "$mirror" \
+            >"$tarball.log" 2>&1 || { echo "mmdebstrap failed; see $tarball.log" >&2; return 1; }
+        mv "${tarball%.tar}.partial.tar" "$tarball"
+    fi
+    echo "$tarball"
 }

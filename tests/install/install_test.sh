@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a staging directory and checks the layout, the desktop files and what the
-# metainfo declares, the manual page and the changelog as a distribution's tools would.
+# metainfo declares and the manual page as a distribution's tools would, and debian/'s copyright file
+# and changelog as Debian's.
 #   install_test.sh SOURCE_ROOT BUILD_DIRECTORY EXPECTED_FILES "VERSIONS NEWEST FIRST" WORK_DIRECTORY
 set -euo pipefail
 source_root=$1
@@ -53,23 +54,24 @@ report=$(man --warnings -E UTF-8 -l -Tutf8 -Z usr/share/man/man6/plimbs-clock.6.
 [ -z "$report" ] || { echo "$report"; exit 1; }
 echo "manual page: renders without warnings"
 
-# Debian's machine-readable copyright format: one paragraph for every file, with the licence's
-# words from LICENSE.
-copyright=usr/share/doc/plimbs-clock/copyright
+# Debian's copyright file, in its machine-readable format: a paragraph for every file, and the
+# Expat licence in the words of LICENSE.
+copyright=$source_root/debian/copyright
 [ "$(grep-dctrl --no-field-names --show-field=Format --field=Format --regex . "$copyright")" = \
     https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/ ]
-grep-dctrl --no-field-names --show-field=License --field=Files --exact-match '*' "$copyright" \
-    >"$work/license.txt"
-[ "$(head -n 1 "$work/license.txt")" = Expat ]
+[ "$(grep-dctrl --no-field-names --show-field=License --field=Files --exact-match '*' "$copyright")" = Expat ]
+grep-dctrl --no-field-names --show-field=License --not --field=Files --regex . \
+    --and --field=License --regex '^Expat' "$copyright" >"$work/license.txt"
 diff <(tail -n +2 "$work/license.txt" | sed 's/^ //; s/^\.$//') \
     <(sed -n '/^Permission/,$p' "$source_root/LICENSE")
 echo "copyright: machine-readable, Expat, with the licence's text"
 
-zcat usr/share/doc/plimbs-clock/changelog.gz > "$work/changelog"
-entries=$(dpkg-parsechangelog -l "$work/changelog" --all --format rfc822 | sed -n 's/^Version: //p' | xargs)
+# debian/changelog, which a test holds to the release history: every release, newest first.
+changelog=$source_root/debian/changelog
+entries=$(dpkg-parsechangelog -l "$changelog" --all --format rfc822 | sed -n 's/^Version: //p' | xargs)
 echo "changelog: $entries"
 [ "$entries" = "$versions" ]
 # Debian's parser takes a loose changelog too: the layout is checked as policy has it. Each entry
 # is a heading, a blank line, the changes, a blank line and the trailer; a blank line parts them.
 perl -0777 -ne 'exit !/\A(?:\S+ \(\S+\) \S+; urgency=\w+\n\n(?:  .+\n)+\n -- .+ <.+>  .+\n(?:\n(?=\S)|\z))+\z/' \
-    "$work/changelog" || { echo "changelog: not laid out as Debian's format has it"; exit 1; }
+    "$changelog" || { echo "changelog: not laid out as Debian's format has it"; exit 1; }

@@ -15,3 +15,12 @@ needs_private_mounts() {
         exit 77
     fi
 }
+
+# sbuild and autopkgtest unpack their clean roots in user namespaces, which the kernel gives no
+# process in a plain chroot, nor one without subordinate IDs.
+needs_user_namespaces() {
+    if [ "$(id -u)" -ne 0 ] || ! unshare --user --map-root-user true 2>/dev/null; then
+        echo "skipped: needs root, outside a plain chroot, to build and test packages in clean roots"
+        exit 77
+    fi
+}
