@@ -40,3 +40,15 @@ shows_flip() {  # picture_tool before after x y
     echo "body colour front $front, back $back"
     [ "$front" = "#7f7fc4" ] && [ "$back" = "#6060c4" ]
 }
+
+# Where the menu's buttons are, read off a screenshot of it as a player finds them. Sets MENU_START,
+# MENU_ABOUT and MENU_QUIT to window coordinates.
+find_menu_buttons() {  # screenshot
+    eval "$("$PLIMBS_PICTURE" menu "$1")"
+}
+
+# Where the game's controls are, read off a screenshot of its front face. Sets GAME_TOP_LEFT_DIAL,
+# GAME_BODY_TOP (a point of the body above the dials) and GAME_FLIP.
+find_game_controls() {  # screenshot
+    eval "$("$PLIMBS_PICTURE" game "$1")"
+}

@@ -22,12 +22,12 @@ play_through() {
     local menu game about dial turned pushed differing
     menu=$(game_window)
     screenshot "$menu" menu.png
-    eval "$("$PLIMBS_PICTURE" menu menu.png)"
+    find_menu_buttons menu.png
 
     click "$menu" "${MENU_START[@]}"
     game=$(game_window "$menu")
     screenshot "$game" game.png
-    eval "$("$PLIMBS_PICTURE" game game.png)"
+    find_game_controls game.png
     echo "Start, clicked, opened a game"
 
     dial=("${GAME_TOP_LEFT_DIAL[@]}")

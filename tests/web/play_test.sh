@@ -73,7 +73,7 @@ for phone in 360x740 740x360; do
     jq -e '.left >= 0 and .right <= .width and .top >= 0 and .bottom <= .height and .scroll <= 1' \
         <<<"$fit" >/dev/null || { echo "the menu does not fit a $phone screen"; exit 1; }
     screenshot "$menu" "phone-$phone-menu.png"
-    eval "$("$PLIMBS_PICTURE" menu "phone-$phone-menu.png")"
+    find_menu_buttons "phone-$phone-menu.png"
     touch_at "$menu" "${MENU_START[@]}" 100
     game=$(game_window "$menu")
     fit=$(browser eval "$extent")
@@ -81,7 +81,7 @@ for phone in 360x740 740x360; do
         >/dev/null || { echo "the game does not fit a $phone screen"; exit 1; }
     screenshot "$game" "phone-$phone-game.png"
     browser page "$PWD/phone-$phone-page.png" >/dev/null  # the whole screen, for a person to look at
-    eval "$("$PLIMBS_PICTURE" game "phone-$phone-game.png")"
+    find_game_controls "phone-$phone-game.png"
     echo "a tap on Start opened a game, which fits the screen"
     touch_at "$game" "${GAME_TOP_LEFT_DIAL[@]}" 800
     screenshot "$game" "phone-$phone-long-pressed.png"
