@@ -12,7 +12,7 @@ set -eEuo pipefail
 # A check that fails says where, in functions too.
 trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(realpath "$1")
-packages=$(realpath "$2")
+packages=$(realpath -m "$2")
 work=$(realpath -m "$3")
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/step.sh"
@@ -23,6 +23,7 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     exit 77
 fi
 needs_installed publish
+needs_packages "$packages"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"

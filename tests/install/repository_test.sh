@@ -33,6 +33,7 @@ fi
 # The client's mounts are kept private.
 needs_private_mounts
 needs_installed publish site debootstrap
+needs_packages "$@"
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
 # The kept client and its downloaded packages serve one run at a time.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then

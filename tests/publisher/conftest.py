@@ -17,6 +17,9 @@ def pytest_configure(config):
     with open("/etc/os-release", encoding="utf-8") as release:
         if "VERSION_CODENAME=bookworm\n" not in release.read():
             pytest.exit("skipped: the repository is published from Debian 12", returncode=77)
+    if not glob.glob(os.path.join(os.environ["PLIMBS_PACKAGES"], "plimbs-clock_*.deb")):
+        pytest.exit(f"skipped: no package of the game in {os.environ['PLIMBS_PACKAGES']}, which the package"
+                    " tests build", returncode=77)
     missing = subprocess.run([os.path.join(ROOT, "script", "bootstrap"), "--missing", "publish"],
                              capture_output=True, text=True, check=False)
     if missing.returncode != 0:

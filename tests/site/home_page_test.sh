@@ -10,7 +10,7 @@
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
 set -euo pipefail
 root=$(realpath "$1")
-packages=$(realpath "$2")
+packages=$(realpath -m "$2")
 work=$(realpath -m "$3")
 source "$root/tests/support/archive.sh"
 source "$root/tests/support/needs.sh"
@@ -23,6 +23,7 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ]; then
     exit 77
 fi
 needs_installed publish site
+needs_packages "$packages"
 rm -rf "$work"
 mkdir -p "$work/screenshots"
 cd "$work"

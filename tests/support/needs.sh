@@ -24,3 +24,13 @@ needs_user_namespaces() {
         exit 77
     fi
 }
+
+# The tests that publish take the packages that the package tests built, which those skip where
+# they cannot build them.
+needs_packages() {  # directory...
+    local directory
+    for directory in "$@"; do
+        compgen -G "$directory/plimbs-clock_*.deb" >/dev/null ||
+            { echo "skipped: no package of the game in $directory, which the package tests build"; exit 77; }
+    done
+}
