@@ -1,8 +1,8 @@
 // Renders the game's images from the clock widget itself, so they always match what the game draws:
 //   plimbs-render-images ROOT
 // writes the menu picture and window icon under ROOT/resources/images, the desktop icons under
-// ROOT/data/icons/hicolor, the page's home-screen icons under ROOT/data/web and the Windows
-// installer's pictures under ROOT/data/windows. Run it through script/images.
+// ROOT/data/icons/hicolor, the page's home-screen icons under ROOT/packaging/web and the
+// Windows installer's pictures under ROOT/packaging/windows. Run it through script/images.
 
 #include "QtPlimbsClockWidget.h"
 
@@ -61,11 +61,11 @@ std::vector<Picture> Pictures()
              QSize(size, size)});
     }
     for (const int size : WebIconSizes)
-        pictures.push_back({QString("data/web/icon-%1.png").arg(size), QSize(size, size)});
+        pictures.push_back({QString("packaging/web/icon-%1.png").arg(size), QSize(size, size)});
     // NSIS shows only BMP files, which have no transparency.
-    pictures.push_back({"data/windows/installer-side.bmp", InstallerSide, Layout::InstallerSide});
+    pictures.push_back({"packaging/windows/installer-side.bmp", InstallerSide, Layout::InstallerSide});
     pictures.push_back(
-        {"data/windows/installer-header.bmp", InstallerHeader, Layout::InstallerHeader});
+        {"packaging/windows/installer-header.bmp", InstallerHeader, Layout::InstallerHeader});
     return pictures;
 }
 

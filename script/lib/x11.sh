@@ -1,4 +1,4 @@
-# The play driver's X11 backend (see tests/e2e/play.sh), for a real X session or Xvfb, and for the
+# The play driver's X11 backend (see tests/e2e/play_through.sh), for a real X session or Xvfb, and for the
 # Windows build under Wine, whose windows are X11 windows; sourced by script/screenshots and the
 # end-to-end tests. A window is its X11 id; points are relative to the window, since the game's
 # windows sit wherever Qt or the window manager puts them. Screenshots are read by plimbs-picture,

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Plays the real executable on a Wayland compositor (sway, headless) at a scale, with no X server,
 # as in a Wayland session: its windows must be native Wayland windows named as its desktop entry,
-# and it plays as on X11 (see play.sh), read back from the compositor's screenshots.
+# and it plays as on X11 (see play_through.sh), read back from the compositor's screenshots.
 #   wayland_test.sh EXECUTABLE PICTURE_TOOL POINTER_TOOL SCALE DESKTOP_ENTRY WORK_DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/../../script/lib/game.sh"
-source "$(dirname "$0")/play.sh"
+source "$(dirname "$0")/play_through.sh"
 
 game=$1
 export PLIMBS_PICTURE=$2

@@ -14,7 +14,7 @@ release=$4
 work=$5
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/step.sh"
-source "$root/script/lib/source-tree.sh"
+source "$root/packaging/lib/source-tree.sh"
 needs_user_namespaces
 needs_installed package
 rm -rf "$work"

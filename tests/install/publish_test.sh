@@ -5,7 +5,7 @@
 # tree throughout never finds an index that InRelease names, or a package that an index names,
 # missing or with another hash. The indexes list the current and the previous build only; the pool
 # keeps what some index names. Windows files go to windows/, the newest two versions' with their
-# checksums clear-signed. (What a publish refuses is tests/publisher's table.)
+# checksums clear-signed. (What a publish refuses is tests/packaging/publisher's table.)
 #   publish_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 # Needs Debian 12, where script/publish runs; exits 77 (skipped) elsewhere.
 set -eEuo pipefail
