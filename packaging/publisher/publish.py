@@ -155,7 +155,8 @@ def named_by_indexes(dists):
             with open(os.path.join(folder, name), "rb") as index:
                 data = index.read()
             if data.startswith(b"Package: "):
-                named.update(stanza["Filename"] for stanza in deb822.Packages.iter_paragraphs(data.decode()))
+                named.update(stanza["Filename"]
+                             for stanza in deb822.Packages.iter_paragraphs(data.decode(), use_apt_pkg=False))
     return named
 
 
@@ -403,7 +404,10 @@ def prune_and_report(served, generation, web, signer):
     repo = served.repo
     site.remove_generations(os.path.join(repo, ".dists"), generation)
     if os.path.islink(served.windows):
-        site.remove_generations(os.path.join(served.path, ".windows"), site.generation_link(served.windows, ".windows"))
+        # The generation before stays for one publish: a download that read its SHA256SUMS finds
+        # the files it names.
+        site.remove_generations(os.path.join(served.path, ".windows"),
+                                site.generation_link(served.windows, ".windows"), served.windows_generation)
     if web:
         site.remove_generations(os.path.join(served.path, ".play"), generation)
         say(f"play: {os.path.basename(web.path)}")

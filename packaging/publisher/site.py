@@ -98,7 +98,8 @@ class Site:
             lexists_as(file, "file")
         self.dists_generation = generation_link(os.path.join(self.repo, "dists"), ".dists")
         self.play_generation = generation_link(os.path.join(self.path, "play"), ".play")
-        generation_link(self.windows, ".windows")
+        # An earlier publisher's plain folder becomes the generation "earlier" as the link replaces it.
+        self.windows_generation = generation_link(self.windows, ".windows") or "earlier"
         for folder in (self.path, self.repo):
             if os.path.exists(folder) and not os.access(folder, os.W_OK | os.X_OK):
                 raise Refusal(f"cannot write to {folder}")
@@ -147,9 +148,9 @@ def switch_link(link, folder, generation, built, stage):
     os.replace(temporary, link)
 
 
-def remove_generations(folder, kept):
+def remove_generations(folder, *kept):
     for name in os.listdir(folder):
-        if name != kept:
+        if name not in kept:
             shutil.rmtree(os.path.join(folder, name))
 
 

@@ -66,7 +66,7 @@ stray() {  # a publish's folder left beside the served tree
 # (the Release says Acquire-By-Hash), and each package the Packages indexes name; until told to
 # stop, counting rounds and faults.
 poll() {  # stop_file report_file
-    local rounds=0 faults=0 inrelease suite hash size path file
+    local rounds=0 faults=0 inrelease suite hash size path file windows
     while [ ! -e "$1" ]; do
         for inrelease in www/apt/dists/*/InRelease; do
             suite=$(basename "$(dirname "$inrelease")")
@@ -86,12 +86,16 @@ poll() {  # stop_file report_file
                 fi
             done < <(sed -n '/^SHA256:$/,/^[^ ]/{/^ /p}' <<<"$content")
         done
-        content=$(cat www/windows/SHA256SUMS 2>/dev/null) || true
+        # windows/ switches whole, as one link, and a download reads the generation it found: its
+        # SHA256SUMS, then the files that names (a version that a publish drops stays in the
+        # generation before, which outlives the next publish).
+        windows=www/$(readlink www/windows)
+        content=$(cat "$windows/SHA256SUMS" 2>/dev/null) || true
         if ! grep -q '^-----END PGP SIGNATURE-----$' <<<"$content"; then
             faults=$((faults + 1)); echo "windows/SHA256SUMS incomplete" >&2
         fi
         while read -r hash path; do
-            [ "$(sha256sum <"www/windows/$path" 2>/dev/null | cut -d' ' -f1)" = "$hash" ] ||
+            [ "$(sha256sum <"$windows/$path" 2>/dev/null | cut -d' ' -f1)" = "$hash" ] ||
                 { faults=$((faults + 1)); echo "windows/$path: missing or other" >&2; }
         done < <(grep -E '^[0-9a-f]{64}  ' <<<"$content")
         for file in apt/plimbs-clock-archive-keyring.pgp index.html; do

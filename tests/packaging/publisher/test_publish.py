@@ -129,10 +129,15 @@ def test_windows_files_switch_with_one_rename(republished, earlier_folder):
         target = os.path.realpath(windows)
         os.unlink(windows)
         os.rename(target, windows)
+    before = os.path.basename(os.readlink(windows)) if not earlier_folder else "earlier"
     republished.publish(*windows_build(republished.folder, "3.1"))
     target = os.readlink(windows)
     assert re.fullmatch(r"\.windows/[0-9T.]+", target)
-    assert os.listdir(os.path.join(republished.path, ".windows")) == [os.path.basename(target)]
+    # The generation before stays for one publish, for downloads that read its SHA256SUMS.
+    generations = os.path.join(republished.path, ".windows")
+    assert sorted(os.listdir(generations)) == sorted([os.path.basename(target), before])
+    republished.publish()
+    assert os.path.basename(target) in os.listdir(generations) and before not in os.listdir(generations)
     assert sorted(os.listdir(windows)) == ["SHA256SUMS", "plimbs-clock-3.0-win64-setup.exe",
                                            "plimbs-clock-3.0-win64.zip", "plimbs-clock-3.1-win64-setup.exe",
                                            "plimbs-clock-3.1-win64.zip"]
