@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the real executable in an X session (see play_through.sh). Fails on any step that does not show on
-# screen.
+# Plays the real executable in an X session (see play_through.sh). Fails on any step that does not
+# show on screen.
 #   x11_play_test.sh EXECUTABLE PICTURE_TOOL WORK_DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/../../script/lib/x11.sh"
