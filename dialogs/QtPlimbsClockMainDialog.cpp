@@ -1,5 +1,7 @@
 #include "QtPlimbsClockMainDialog.h"
 
+#include "ClockAccessibility.h"
+#include "ClockKeyboard.h"
 #include "KeepTextBlack.h"
 #include "QtPlimbsClockWidget.h"
 #include "ui_QtPlimbsClockMainDialog.h"
@@ -50,6 +52,8 @@ QtPlimbsClockMainDialog::QtPlimbsClockMainDialog(QWidget* parent)
     KeepTextBlack(this);
     HoldBevelShades(ui->button_flip);
     HoldBevelShades(ui->button_scramble);
+    // The clock knows the mouse only; the keyboard and screen readers reach it through these.
+    new ClockAccessibility(ui->clock, new ClockKeyboard(ui->clock));
     connect(ui->clock, &QtPlimbsClockWidget::clock_changed, this,
             &QtPlimbsClockMainDialog::UpdateStatus);
     std::mt19937 engine = FreshEngine();

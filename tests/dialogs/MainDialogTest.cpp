@@ -65,6 +65,9 @@ private slots:
     void solvingClickSaysSolvedAtOnce();
     void scrambleOnASolvedPuzzleSetsTheText();
     void clockTakesTheSpareHeight();
+    void tabReachesTheClock();
+    void keyboardAloneSolvesIt_data();
+    void keyboardAloneSolvesIt();
 
 private:
     std::unique_ptr<Game> game;
@@ -151,6 +154,83 @@ void MainDialogTest::clockTakesTheSpareHeight()
     QVERIFY(game->clock->geometry().bottom() < game->flip->geometry().top());
     QCOMPARE(game->status->height(), game->status->sizeHint().height());
     QVERIFY(game->clock->width() > 450);
+}
+
+// The window opens with the focus where it always had it, on itself; Tab then reaches the clock
+// first, Shift+Tab from the buttons comes back to it, and Escape on it still closes the game.
+void MainDialogTest::tabReachesTheClock()
+{
+    game->dialog.show();
+    game->dialog.setFocus(Qt::OtherFocusReason);  // as the menu shows it
+    QVERIFY(QTest::qWaitForWindowActive(&game->dialog));
+    QCOMPARE(QApplication::focusWidget(), &game->dialog);
+    QTest::keyClick(&game->dialog, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), game->clock);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), game->flip);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), game->scramble);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), game->clock);
+    for (QWidget* before :
+         {static_cast<QWidget*>(game->scramble), static_cast<QWidget*>(game->flip),
+          static_cast<QWidget*>(game->clock)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+    QSignalSpy closed(&game->dialog, &QtPlimbsClockMainDialog::close_me);
+    QTest::keyClick(game->clock, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!game->dialog.isVisible());
+}
+
+void MainDialogTest::keyboardAloneSolvesIt_data()
+{
+    QTest::addColumn<bool>("on_the_back");
+    QTest::newRow("front") << false;
+    QTest::newRow("back") << true;
+}
+
+// Tab, the arrows, Space, Shift+Space and P play a whole game, on either face, and the status
+// line follows.
+void MainDialogTest::keyboardAloneSolvesIt()
+{
+    QFETCH(bool, on_the_back);
+    game->dialog.show();
+    game->dialog.setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitForWindowActive(&game->dialog));
+    if (on_the_back) {
+        QTest::keyClick(&game->dialog, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), game->flip);
+        QTest::keyClick(game->flip, Qt::Key_Space);
+        QCOMPARE(game->status->text(), "Back: make all dials point up");
+        QTest::keyClick(game->flip, Qt::Key_Backtab);
+    } else {
+        QTest::keyClick(&game->dialog, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), game->clock);
+
+    // The solver speaks of the front's corners; the back shows them mirrored, its dials turning
+    // the other way on screen.
+    for (const auto& action : qelo::vexo::testing::Solver(game->clock->GetClock()).Solve()) {
+        const QPoint corner(on_the_back ? 1 - action.corner % 2 : action.corner % 2,
+                            action.corner / 2);
+        // The arrows stop at the edges, so one of each pair reaches any corner from any other.
+        QTest::keyClick(game->clock, corner.x() ? Qt::Key_Right : Qt::Key_Left);
+        QTest::keyClick(game->clock, corner.y() ? Qt::Key_Down : Qt::Key_Up);
+        if (action.peg) {
+            QTest::keyClick(game->clock, Qt::Key_P);
+            continue;
+        }
+        const bool clockwise_on_screen = (action.amount > 0) != on_the_back;
+        for (int turn = 0; turn != std::abs(action.amount); ++turn) {
+            QTest::keyClick(game->clock, Qt::Key_Space,
+                            clockwise_on_screen ? Qt::NoModifier : Qt::ShiftModifier);
+        }
+    }
+    QVERIFY(game->clock->GetClock().IsSolved());
+    QCOMPARE(game->status->text(), on_the_back ? "Back: solved!" : "Front: solved!");
 }
 
 QTEST_MAIN(MainDialogTest)

@@ -24,6 +24,7 @@ const Qt::KeyboardModifier Modifiers[] = {Qt::ShiftModifier, Qt::ControlModifier
                                           Qt::MetaModifier};
 const Qt::Key Keys[] = {Qt::Key_Escape, Qt::Key_Return,   Qt::Key_Enter, Qt::Key_Space,
                         Qt::Key_Tab,    Qt::Key_A,        Qt::Key_Left,  Qt::Key_Up,
+                        Qt::Key_Right,  Qt::Key_Down,     Qt::Key_P,     Qt::Key_Backtab,
                         Qt::Key_F1,     Qt::Key_Backspace};
 
 // The status line for each face and state, as the game words it.
@@ -90,7 +91,8 @@ void MonkeyTest::randomEventsKeepViewAndModelInStep()
         return modifiers;
     };
 
-    // A press on the clock signals exactly when it changed the puzzle; nothing else signals.
+    // A press on the clock, or a key to it, signals exactly when it changed the puzzle; nothing
+    // else signals.
     PlimbsClock before;
     qsizetype signalled_before = 0;
     const auto mark = [&] {
@@ -130,6 +132,7 @@ void MonkeyTest::randomEventsKeepViewAndModelInStep()
             const Qt::Key key = Keys[chance(std::size(Keys))];
             what = QString("key %1").arg(int(key));
             QWidget* target = game.focusWidget() ? game.focusWidget() : &game;
+            press = target == clock;
             QTest::keyClick(target, key, random_modifiers());
             if (!game.isVisible()) {  // Escape closed it; a player would open a game again
                 QCOMPARE(key, Qt::Key_Escape);
