@@ -5,7 +5,10 @@
 #include "QtPlimbsClockMainDialog.h"
 #include "ui_QtPlimbsClockMenuDialog.h"
 
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace qelo::vexo {
 
@@ -15,6 +18,22 @@ namespace {
 // link colour, which rich text takes by default, is made for the desktop's own background and
 // can be too light to read here.
 constexpr auto LinkColour = "#000080";
+
+// A phone's screen can be narrower than the box with its buttons side by side (the menu's style
+// gives them a large face), and the box no wider than the screen then cuts them: there they stand
+// one above the other, and the box, narrower, is centred again.
+void FitInScreen(QMessageBox* box)
+{
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    if (!buttons || box->layout()->minimumSize().width() <= box->width()) return;
+    buttons->setOrientation(Qt::Vertical);
+    // The box takes its new size as it lays itself out again.
+    QCoreApplication::sendPostedEvents(buttons, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(box, QEvent::LayoutRequest);
+    QRect frame = box->frameGeometry();
+    frame.moveCenter(box->screen()->availableGeometry().center());
+    box->move(frame.topLeft());
+}
 
 }  // namespace
 
@@ -51,6 +70,7 @@ void QtPlimbsClockMenuDialog::on_button_about_clicked()
     box->setStandardButtons(QMessageBox::Ok);
     box->setDefaultButton(QMessageBox::Ok);
     box->open();
+    FitInScreen(box);
 }
 
 void QtPlimbsClockMenuDialog::on_button_quit_clicked() { close(); }
