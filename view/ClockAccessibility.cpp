@@ -3,6 +3,9 @@
 #include "ClockAccessible.h"
 #include "ClockKeyboard.h"
 #include "QtPlimbsClockWidget.h"
+#ifdef Q_OS_WASM
+#include "ClockPageCopy.h"
+#endif
 
 #include <QAccessible>
 #include <QStringList>
@@ -23,8 +26,19 @@ ClockAccessibility::ClockAccessibility(QtPlimbsClockWidget* clock, ClockKeyboard
 
 bool ClockAccessibility::eventFilter(QObject* watched, QEvent* event)
 {
-    // Every change of the puzzle or of the face shown repaints the clock, whoever made it.
-    if (watched == clock && event->type() == QEvent::Paint) TellChanges();
+    if (watched != clock) return false;
+    switch (event->type()) {
+    case QEvent::Paint:
+        // Every change of the puzzle or of the face shown repaints the clock, whoever made it.
+        TellChanges();
+        break;
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        TellPage();
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
@@ -50,7 +64,10 @@ void ClockAccessibility::TellChanges()
 {
     const Shown now = Now();
     const std::optional<Shown> before = std::exchange(told, now);
-    if (!before || *before == now) return;
+    if (!before || *before == now) {
+        TellPage();
+        return;
+    }
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(clock);
     QStringList changes;
     if (before->front != now.front) {
@@ -79,6 +96,7 @@ void ClockAccessibility::TellChanges()
     QAccessibleAnnouncementEvent announcement(clock, changes.join(", "));
     QAccessible::updateAccessibility(&announcement);
 #endif
+    TellPage(changes.join(", "));
 }
 
 void ClockAccessibility::TellFocus()
@@ -88,6 +106,14 @@ void ClockAccessibility::TellFocus()
     if (!dial) return;
     QAccessibleEvent focus(dial, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
+    TellPage();
+}
+
+void ClockAccessibility::TellPage([[maybe_unused]] const QString& announcement)
+{
+#ifdef Q_OS_WASM
+    CopyClockToPage(clock, announcement);
+#endif
 }
 
 }  // namespace qelo::vexo

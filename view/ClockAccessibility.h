@@ -3,6 +3,7 @@
 #include "ClockPartAccessible.h"
 
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <optional>
@@ -37,6 +38,8 @@ private:
     Shown Now() const;
     void TellChanges();
     void TellFocus();
+    // Keeps the copy that a page showing the game holds for screen readers up to date.
+    void TellPage(const QString& announcement = {});
 
     QtPlimbsClockWidget* clock;
     // Last told, at the last paint; none before the first.

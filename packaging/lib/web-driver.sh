@@ -1,4 +1,5 @@
-# puppeteer-core, through which the page's tests drive Firefox, from the npm registry at the
+# puppeteer-core, through which the page's tests drive Firefox, and Lighthouse, whose accessibility
+# audits they run, from the npm registry at the
 # versions that tests/packaging/web/package-lock.json pins, checked against its hashes; installed
 # once per machine outside the checkout, under a key of those two files. Sourced by script/test.
 
@@ -9,7 +10,7 @@ web_driver() {
     dir=$cache/$key
     if [ ! -f "$dir/.complete" ]; then
         command -v npm >/dev/null || script/bootstrap npm >&2
-        echo "script/test: installing the Firefox driver of the page's tests (puppeteer-core) from npm" >&2
+        echo "script/test: installing the page's tests' tools (puppeteer-core, Lighthouse) from npm" >&2
         rm -rf "$cache"
         mkdir -p "$dir"
         cp tests/packaging/web/package.json tests/packaging/web/package-lock.json "$dir/"

@@ -76,7 +76,7 @@ function fitViewport() {
 
 // What the page adds to Qt's windows, which lie in a shadow root of the screen: title bars in a
 // face that exists, and Qt's accessibility on from the start, which Qt otherwise turns on only
-// through a button that Tab cannot reach.
+// through a button that Tab cannot reach; then, as windows come and go, what screen readers need.
 function dressQtScreen() {
     const root = screenElement.firstElementChild?.shadowRoot;
     if (!root) return;
@@ -84,7 +84,109 @@ function dressQtScreen() {
     style.textContent = `.title-bar .window-name { font-family: ${TITLE_FONTS}; }`;
     root.append(style);
     root.querySelector('.hidden-visually-read-by-screen-reader')?.click();
+    // Qt's text field that takes the keys lies outside the screen, in the page's body.
+    qtKeys()?.setAttribute('aria-label', document.title);
+    dressWindows(root);
+    new MutationObserver(() => dressWindows(root)).observe(root, {
+        subtree: true, childList: true, characterData: true, attributes: true,
+        attributeFilter: ['style']});
 }
+
+function qtKeys() {
+    return document.querySelector('body > input[type="text"]');
+}
+
+// Qt's title bars show a picture in four places: the window's icon, then the buttons restore,
+// maximize and close, each of which it shows only where it applies.
+const TITLE_BAR_PICTURES = ['', 'Restore', 'Maximize', 'Close'];
+
+// For screen readers: the title bars' pictures named, and each window's canvas, which takes the
+// focus when Qt shows the window, named as the application it shows rather than hidden. The game
+// shows a second window over another only for its About box, which is modal: what lies behind it
+// is inert, as on a desktop.
+function dressWindows(root) {
+    const windows = Array.from(root.querySelectorAll('.qt-window'));
+    const shown = windows.filter(window => window.style.display !== 'none');
+    const top = shown.reduce((above, window) =>
+        Number(window.style.zIndex) > Number(above.style.zIndex) ? window : above, shown[0]);
+    for (const window of windows) {
+        const inert = shown.length > 1 && window !== top;
+        if (window.inert !== inert) window.inert = inert;
+        window.querySelectorAll('.title-bar .image-button img').forEach((picture, index) => {
+            const name = TITLE_BAR_PICTURES[index];
+            if (picture.getAttribute('alt') !== name) picture.setAttribute('alt', name);
+        });
+        const canvas = window.querySelector('canvas');
+        const title = window.querySelector('.window-name')?.textContent || document.title;
+        if (canvas?.hasAttribute('aria-hidden')) {
+            canvas.removeAttribute('aria-hidden');
+            canvas.setAttribute('role', 'application');
+        }
+        if (canvas && canvas.getAttribute('aria-label') !== title) canvas.setAttribute('aria-label', title);
+        // Qt shows a label's text in a text field that it names with nothing; it is named with
+        // its text, which is said again whenever it changes (the game's status line).
+        for (const label of window.querySelectorAll('textarea[readonly]')) {
+            if (label.getAttribute('aria-label') !== label.textContent) {
+                label.setAttribute('aria-label', label.textContent);
+            }
+            if (!label.hasAttribute('aria-live')) label.setAttribute('aria-live', 'polite');
+        }
+    }
+}
+
+// The clock as screen readers read it, kept as the program tells it (the "plimbs-clock" event):
+// Qt's page makes elements only for the parts of its windows that are objects of their own, which
+// the dials and pegs are not. The copy lies over the clock, so that a reader that follows the
+// finger finds each part where it shows; the part the keys have chosen is the active one of the
+// text field that takes them, and what a key changed is said in the copy's live line.
+const clockCopy = document.getElementById('clock');
+const clockParts = document.getElementById('clock-parts');
+const clockNews = document.getElementById('clock-news');
+
+function place(element, [x, y, width, height], [left, top] = [0, 0]) {
+    Object.assign(element.style, {
+        left: `${x - left}px`, top: `${y - top}px`, width: `${width}px`, height: `${height}px`});
+}
+
+document.addEventListener('plimbs-clock', ({ detail }) => {
+    const keys = qtKeys();
+    clockCopy.hidden = !detail.shown;
+    if (!detail.shown) {
+        keys?.removeAttribute('aria-activedescendant');
+        return;
+    }
+    clockCopy.setAttribute('aria-label', detail.name);
+    clockCopy.setAttribute('aria-description', detail.description);
+    place(clockCopy, detail.rect);
+    detail.parts.forEach((part, index) => {
+        let element = clockParts.children[index];
+        if (!element) {
+            element = clockParts.appendChild(document.createElement('div'));
+            element.id = `clock-part-${index}`;
+        }
+        element.setAttribute('aria-label', part.name);
+        if ('value' in part) {
+            element.setAttribute('role', 'slider');
+            element.setAttribute('aria-readonly', 'true');
+            element.setAttribute('aria-valuemin', part.minimum);
+            element.setAttribute('aria-valuemax', part.maximum);
+            element.setAttribute('aria-valuenow', part.value);
+            element.setAttribute('aria-valuetext', part.description);
+        } else {
+            element.setAttribute('role', 'checkbox');
+            element.setAttribute('aria-checked', part.checked);
+            element.setAttribute('aria-description', part.description);
+        }
+        place(element, part.rect, detail.rect);
+    });
+    const focused = detail.parts.findIndex(part => part.focused);
+    if (focused >= 0) {
+        keys?.setAttribute('aria-activedescendant', `clock-part-${focused}`);
+    } else {
+        keys?.removeAttribute('aria-activedescendant');
+    }
+    if (detail.announcement) clockNews.textContent = detail.announcement;
+});
 
 let program = null;
 
