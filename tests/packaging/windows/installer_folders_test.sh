@@ -22,14 +22,19 @@ entry="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Plimb's Cl
 install() {  # windows_folder: the installer's status
     wine "$installer" /S "/D=$1"
 }
-# Every file of the prefix's drive with its checksum, and the names of the machine's registry keys.
+# Every file of the prefix's drive with its checksum, and the names of the registry keys that an
+# installer writes to: the machine's and the user's software. (Wine adds keys of its own devices
+# elsewhere in the machine's registry while it finishes starting, which no installer makes.)
 state() {  # file
     (cd "$drive" && find . -path ./users/root/Temp -prune -o -type f -print0 | sort -z |
         xargs -0 sha256sum) >"$1"
     (cd "$drive" && find . -path ./users/root/Temp -prune -o -type d -print | sort) >>"$1"
-    wine reg export HKLM "$1.machine" /y >/dev/null 2>&1
-    iconv -f UTF-16 -t UTF-8 "$1.machine" | tr -d '\r' | grep '^\[' | sort >>"$1"
-    rm "$1.machine"
+    local hive
+    for hive in 'HKLM\Software' 'HKCU\Software'; do
+        wine reg export "$hive" "$1.keys" /y >/dev/null 2>&1
+        iconv -f UTF-16 -t UTF-8 "$1.keys" | tr -d '\r' | grep '^\[' | sort >>"$1"
+        rm "$1.keys"
+    done
 }
 installed_in() {  # folder: the game's files are there, and the Apps entry says so
     diff -r -x Uninstall.exe "$PORTABLE" "$1" || { echo "$1 does not hold the zip's files"; exit 1; }
