@@ -6,6 +6,7 @@ sends it:
    web_network.py SITE RUNS [EARLIER_SITE]
 with an earlier build's page beside it on first visits, if given. Prints a Markdown table of the
 medians."""
+import argparse
 import functools
 import http.server
 import pathlib
@@ -15,7 +16,8 @@ import sys
 import tempfile
 import threading
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / 'tests' / 'web'))
+TOP = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TOP / 'tests' / 'packaging' / 'web'))
 import browser  # noqa: E402  (the tests' Chromium, set up as they set it up)
 from web_startup import PROBE, QuietServer, first_frame  # noqa: E402
 
@@ -75,8 +77,13 @@ def visits(address, name, network, runs, second):
 
 
 def main():
-    site, runs = pathlib.Path(sys.argv[1]), int(sys.argv[2])
-    earlier = pathlib.Path(sys.argv[3]) if len(sys.argv) > 3 else None
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('site', type=pathlib.Path)
+    parser.add_argument('runs', type=int)
+    parser.add_argument('earlier', type=pathlib.Path, nargs='?')
+    options = parser.parse_args()
+    site, runs, earlier = options.site, options.runs, options.earlier
     with tempfile.TemporaryDirectory() as work:
         shutil.copytree(site, pathlib.Path(work) / 'game')
         if earlier:

@@ -8,6 +8,7 @@ program in place of the game's. Each run loads a page afresh, with the browser's
 page's service worker out of the way, and times from the navigation's start to the first frame that
 the first window's canvas shows. Prints a Markdown table of the medians, their ratios, and what the
 page loads, raw and with brotli."""
+import argparse
 import functools
 import http.server
 import pathlib
@@ -18,7 +19,8 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / 'tests' / 'web'))
+TOP = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TOP / 'tests' / 'packaging' / 'web'))
 import browser  # noqa: E402  (the tests' Chromium, set up as they set it up)
 
 # Records when the first window's canvas first shows a pixel: Qt draws each window on a 2D canvas.
@@ -78,8 +80,16 @@ def first_frame(driver, url):
 
 
 def main():
-    site, js, wasm, runs = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
-    earlier = pathlib.Path(sys.argv[5]) if len(sys.argv) > 5 else None
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('site', type=pathlib.Path)
+    parser.add_argument('js')
+    parser.add_argument('wasm')
+    parser.add_argument('runs', type=int)
+    parser.add_argument('earlier', type=pathlib.Path, nargs='?')
+    options = parser.parse_args()
+    site, js, wasm, runs, earlier = (options.site, options.js, options.wasm, options.runs,
+                                     options.earlier)
     pages = {'game': "the game's menu", 'baseline': 'a dialog with a label'}
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work)
