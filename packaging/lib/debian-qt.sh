@@ -3,17 +3,29 @@
 # tools (moc, rcc, uic) it builds against. Only what the game uses is built. Built once per machine
 # and platform, and kept outside the checkout under a key of the source's version, the compiler's
 # version and the bytes of this file and the platform's own files: change any and it is built
-# anew. Debian's source builds as it is, without a patch.
+# anew. Debian's source builds as it is, without a patch. It builds on every core unless
+# CMAKE_BUILD_PARALLEL_LEVEL says how many jobs to run.
 
 readonly QT_CACHE=${PLIMBS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/plimbs-clock}
 
-# apt fetches source packages from deb-src lines, which a minimal Debian lacks: adds one for each
-# archive that apt takes binary packages from.
-add_source_lines() {
-    apt-get indextargets --format '$(REPO_URI)' 'Created-By: Sources' | grep -q . && return
+# Fetches a source package into the current folder with an apt of its own, whose deb-src lines
+# name each archive that the machine's apt takes binary packages from: a minimal Debian has none,
+# and the machine's sources, lists and locks are left as they are.
+fetch_source() {  # package=version
+    local state
+    state=$(mktemp -d)
     apt-get indextargets --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' \
-        'Created-By: Packages' | sort -u >/etc/apt/sources.list.d/plimbs-clock-sources.list
-    apt-get update -qq
+        'Created-By: Packages' | sort -u >"$state/sources.list"
+    # Its files are this user's: apt's own unprivileged user, which root's apt fetches as, may not
+    # reach them.
+    local apt=(-o "Dir::Etc::SourceList=$state/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
+        -o "APT::Sandbox::User=$(id -un)")
+    mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
+    apt-get "${apt[@]}" update -qq && apt-get "${apt[@]}" source --only-source "$1" >/dev/null
+    local status=$?
+    rm -rf "$state"
+    return $status
 }
 
 # Prints the folder Qt for PLATFORM is installed in, building it first if need be with the CMake
@@ -34,6 +46,15 @@ debian_qt() {  # platform compiler_version platform_file... -- cmake_option...
     } | sha256sum | cut -c 1-16)
     cache=$QT_CACHE/qt-$platform
     prefix=$cache/$version-$key
+    # One build at a time in a cache: a second script waits for the first's, then takes it. The
+    # lock goes with the process that prints the folder.
+    mkdir -p "$QT_CACHE"
+    local lock
+    exec {lock}>"$cache.lock"
+    if ! flock --nonblock "$lock"; then
+        echo "$platform: waiting for another build of Qt for $platform to end" >&2
+        flock "$lock"
+    fi
     if [ -f "$prefix/.complete" ]; then
         echo "$prefix"
         return
@@ -43,9 +64,8 @@ debian_qt() {  # platform compiler_version platform_file... -- cmake_option...
     mkdir -p "$work"
     started=$(date +%s)
     echo "$platform: building Qt $version for $platform in $work (once per machine)" >&2
-    add_source_lines
-    (cd "$work" && apt-get source --only-source "qt6-base=$version" >/dev/null 2>&1) ||
-        { echo "$platform: could not fetch Qt's source (is there a deb-src line?)" >&2; return 1; }
+    (cd "$work" && fetch_source "qt6-base=$version" 2>"$work/fetch.log") ||
+        { echo "$platform: could not fetch Qt's source; see $work/fetch.log" >&2; return 1; }
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
     # Off on every platform: what the game does not use. Qt's own zlib, libpng, PCRE2 and HarfBuzz
     # are built in, as there are no system ones to take.
