@@ -24,6 +24,6 @@ def run(*command, input=b"", cwd=None, env=None):
         raise Refusal(f"cannot run {command[0]}: {error.strerror}") from error
     if done.returncode != 0:
         words = done.stderr.decode(errors="replace").strip()
-        raise ToolFailed(f"{command[0]} {command[1]} failed (status {done.returncode})"
+        raise ToolFailed(f"{' '.join(command[:2])} failed (status {done.returncode})"
                          + (f": {words}" if words else ""), done.returncode, command[0])
     return done.stdout

@@ -54,14 +54,31 @@ class KeyHome:
     """A gpg home folder of its own, removed when done. Its path stays short: gpg keeps its
     sockets there."""
 
+    # A publish clearing stale homes may take a new one's lock before its maker does: then the
+    # maker removes that one and makes another, a few times at most.
+    TRIES = 5
+
     def __enter__(self):
-        # A publish clearing stale homes may take a new one's lock before its maker does: then
-        # the maker lets it go and makes another.
-        while True:
-            self.path = tempfile.mkdtemp(prefix=HOME_PREFIX)
-            self.lock = _hold(self.path)
-            if self.lock is not None:
-                return self
+        for _ in range(self.TRIES):
+            path = tempfile.mkdtemp(prefix=HOME_PREFIX)
+            try:
+                descriptor = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
+                try:
+                    fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                except OSError:
+                    os.close(descriptor)
+                    raise
+            except BlockingIOError:
+                shutil.rmtree(path, ignore_errors=True)
+                continue
+            except OSError as error:
+                shutil.rmtree(path, ignore_errors=True)
+                raise Refusal(f"cannot hold a gpg home in {os.path.dirname(path)}:"
+                              f" {error.strerror}") from None
+            self.path, self.lock = path, descriptor
+            return self
+        raise Refusal(f"no gpg home of its own in {tempfile.gettempdir()}: other publishes took"
+                      f" {self.TRIES} in a row")
 
     def __exit__(self, *_):
         run("gpgconf", "--homedir", self.path, "--kill", "all")

@@ -1,10 +1,11 @@
 """What Debian's policy allows in the fields the publisher takes from packages, and the releases it
 knows. A field that does not fit is refused, never cleaned up."""
-import csv
+import datetime
 import functools
 import re
 
 import apt_pkg
+import distro_info
 from debian.debian_support import Version
 
 from .commands import Refusal, run
@@ -90,22 +91,23 @@ def known_architectures():
 
 @functools.cache
 def releases():
-    """Debian's releases by number, as distro-info-data lists them."""
-    with open("/usr/share/distro-info/debian.csv", encoding="utf-8") as table:
-        return {row["version"]: row for row in csv.DictReader(table)}
+    """Debian's releases, as distro-info-data lists them."""
+    return distro_info.DebianDistroInfo().get_all(result="object")
 
 
 def codenames():
     """Debian's release numbers and their codenames."""
-    return {number: row["series"] for number, row in releases().items()}
+    return {release.version: release.series for release in releases() if release.version}
 
 
 def supported_suite(game_version, today):
     """The codename of a release that a new build may be for: one out, and still supported, long
     term support included, on the day (YYYY-MM-DD)."""
     suite = suite_of(game_version)
-    row = next(row for row in releases().values() if row["series"] == suite)
-    if not row["release"] or row["release"] > today or (row["eol-lts"] or row["eol"] or "9999") <= today:
+    release = next(release for release in releases() if release.series == suite)
+    day = datetime.date.fromisoformat(today)
+    end = release.eol_lts or release.eol
+    if not release.release or release.release > day or (end and end <= day):
         raise Refusal(f"the version {game_version} is for Debian {suite}, which is not out or no longer"
                       f" supported on {today}")
     return suite

@@ -226,8 +226,9 @@ def publish(request):
     try:
         generation = build_and_switch(request, served, served.make_stage(), signer, previous, added,
                                       dropped, games, pool, windows, web, address, now)
-    except Stopped:
-        raise SystemExit(143) from None
+    except Stopped as stopped:
+        # As a shell reports a process that a signal ended.
+        raise SystemExit(128 + stopped.args[0]) from None
     except ToolFailed as failure:
         # A tool that ran out of room says so in its own words, when it says so at all.
         free = served.room_left()
@@ -428,6 +429,7 @@ def prune_and_report(served, generation, web, signer):
         for folder, _folders, names in os.walk(os.path.join(index, "main")):
             if os.path.basename(folder).startswith("binary-") and "Packages" in names:
                 with open(os.path.join(folder, "Packages"), encoding="utf-8") as packages:
-                    versions += [stanza["Version"] for stanza in deb822.Packages.iter_paragraphs(packages)]
+                    versions += [stanza["Version"] for stanza
+                                 in deb822.Packages.iter_paragraphs(packages, use_apt_pkg=False)]
         if versions:
             say(f"{name}: {' '.join(versions)}, signed by {signer}")

@@ -8,6 +8,7 @@ import hashlib
 import os
 import pathlib
 import re
+import signal
 import struct
 import subprocess
 import tarfile
@@ -171,15 +172,18 @@ def test_reader_gone_does_not_fail_a_publish(republished, builds):
     assert any(paragraph["Version"] == "3.0+deb12u5" for paragraph in packages(republished))
 
 
-def test_stopped_before_the_switch_leaves_the_tree_and_no_stage(republished, builds):
+@pytest.mark.parametrize("stopping", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP],
+                         ids=lambda number: signal.Signals(number).name)
+def test_stopped_before_the_switch_leaves_the_tree_and_no_stage(republished, builds, stopping):
     before = republished.snapshot()
     later = builds.make("3.0+deb12u7")
     running = republished.start(later, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     copied = os.path.join(republished.folder, ".www.publish.*", "new", "dists", "bookworm")
     while running.poll() is None and not glob.glob(copied):
         time.sleep(0.01)
-    running.terminate()
-    assert running.wait(timeout=120) == 143, running.stderr.read()
+    running.send_signal(stopping)
+    # As a shell reports a process that the signal ended.
+    assert running.wait(timeout=120) == 128 + stopping, running.stderr.read()
     assert republished.snapshot() == before
 
 
