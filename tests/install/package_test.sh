@@ -60,3 +60,8 @@ while IFS= read -r path; do
 done <"$expected"
 ! grep -q '^usr/lib/debug/' "$work/contents.txt" || { echo "the game's package holds debugging symbols"; exit 1; }
 step "contents: every installed file is packaged, the debugging symbols apart"
+# An installed game finds Qt where the system keeps it: it carries no search path of its own.
+dpkg-deb -x "$deb" "$work/unpacked"
+runpath=$(scanelf --quiet --format '%r#F' "$work/unpacked/usr/games/plimbs-clock")
+[ -z "$runpath" ] || { echo "the game carries a search path for libraries: $runpath"; exit 1; }
+step "the game carries no RUNPATH"
