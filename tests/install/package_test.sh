@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian packages for a release with script/package twice (which builds them with
-# debhelper in a clean root, and fails on any lintian tag), and checks what debhelper and lintian
+# debhelper in a clean root, or for this machine's release in place where clean roots cannot be
+# made, and fails on any lintian tag), and checks what debhelper and lintian
 # do not: a build of the source as a release holds it, at another place, without git and under
 # umask 077, gives the same source package and the same binary packages to the byte; the version
 # names the release and sorts between the builds for the releases before and after; the game's
@@ -15,22 +16,28 @@ work=$5
 source "$root/tests/support/needs.sh"
 source "$root/tests/support/step.sh"
 source "$root/packaging/lib/source-tree.sh"
-needs_user_namespaces
+needs_package_build "$release"
 needs_installed package
 rm -rf "$work"
 mkdir -p "$work"
 export PLIMBS_PACKAGE_RELEASE=$release
 
 # One build differs from the normal one in everything that must not matter at once: the source's
-# place, its times, git, and the umask under which the source is laid out and built.
+# place, its times, git, and the umask under which the source is laid out and built. It is built
+# as a release's tarball is, into its default folder inside the tree, beside what other builds
+# left there.
 "$root/script/package" "$work/normal" >"$work/normal.log" &
 normal=$!
 (
     umask 077
     mkdir "$work/exported-tree"
     export_source "$root" "$work/exported-tree"
-    "$work/exported-tree/script/package" "$work/exported" >"$work/exported.log"
+    mkdir -p "$work/exported-tree/build-web/plimbs-clock-$plain-web" "$work/exported-tree/build-windows"
+    echo "<!DOCTYPE html>" >"$work/exported-tree/build-web/plimbs-clock-$plain-web/index.html"
+    echo "a Windows build" >"$work/exported-tree/build-windows/plimbs-clock-$plain-win64.zip"
+    "$work/exported-tree/script/package" >"$work/exported.log"
 ) || { cat "$work/exported.log"; exit 1; }
+ln -s exported-tree/build-package "$work/exported"
 wait $normal || { cat "$work/normal.log"; exit 1; }
 step "built for Debian $release twice, lintian finding nothing"
 for file in source/plimbs-clock_"$plain".dsc source/plimbs-clock_"$plain".tar.xz \

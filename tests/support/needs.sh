@@ -17,10 +17,24 @@ needs_private_mounts() {
 }
 
 # sbuild and autopkgtest unpack their clean roots in user namespaces, which the kernel gives no
-# process in a plain chroot, nor one without subordinate IDs.
+# process in a plain chroot or a container, nor one without subordinate IDs.
 needs_user_namespaces() {
     if [ "$(id -u)" -ne 0 ] || ! unshare --user --map-root-user true 2>/dev/null; then
-        echo "skipped: needs root, outside a plain chroot, to build and test packages in clean roots"
+        echo "skipped: needs root, outside a plain chroot or a container, to build and test" \
+            "packages in clean roots"
+        exit 77
+    fi
+}
+
+# Packages for RELEASE are built in a clean root where user namespaces are given, and for this
+# machine's own release in place where they are not (script/package does either); another
+# release's needs a clean root.
+needs_package_build() {  # release
+    [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root to build packages"; exit 77; }
+    if ! unshare --user --map-root-user true 2>/dev/null &&
+        [ "$1" != "$(. /etc/os-release && echo "$VERSION_CODENAME")" ]; then
+        echo "skipped: a package for Debian $1 needs a clean root, which needs user namespaces," \
+            "which a plain chroot or a container does not give"
         exit 77
     fi
 }
