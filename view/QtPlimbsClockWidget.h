@@ -10,8 +10,8 @@
 namespace qelo::vexo {
 
 // Shows one face of the puzzle at any size and works it with the mouse: a press on a corner dial
-// turns its wheel one hour (clockwise on screen; right button or Shift anticlockwise), a press on a
-// peg pushes it through the body.
+// turns its wheel one hour, clockwise on screen with any button but the right one, anticlockwise
+// with the right button or with Shift held; a press on a peg pushes it through the body.
 class QtPlimbsClockWidget : public QWidget {
     Q_OBJECT
 

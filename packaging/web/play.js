@@ -250,13 +250,14 @@ function holdTouch(event) {
         // Qt's windows lie in a shadow root, where the event's own target is hidden from here.
         const target = event.composedPath()[0];
         held = { touch: event, target, timer: setTimeout(() => click(2), LONG_PRESS_MS) };
-    } else if (event.type === 'pointerup' && held) {
+        return;
+    }
+    // A second finger's touch is no click, and neither ends nor moves the first's.
+    if (!held || event.pointerId !== held.touch.pointerId) return;
+    if (event.type === 'pointerup') {
         click(0);
-    } else if (event.type === 'pointermove' && held &&
-               Math.hypot(event.clientX - held.touch.clientX, event.clientY - held.touch.clientY) > TOUCH_SLOP_PX) {
-        clearTimeout(held.timer);
-        held = null;
-    } else if (event.type === 'pointercancel' && held) {
+    } else if (event.type === 'pointercancel' || (event.type === 'pointermove' &&
+               Math.hypot(event.clientX - held.touch.clientX, event.clientY - held.touch.clientY) > TOUCH_SLOP_PX)) {
         clearTimeout(held.timer);
         held = null;
     }

@@ -44,11 +44,15 @@ shows_flip() {  # picture_tool before after x y
 # Where the menu's buttons are, read off a screenshot of it as a player finds them. Sets MENU_START,
 # MENU_ABOUT and MENU_QUIT to window coordinates.
 find_menu_buttons() {  # screenshot
-    eval "$("$PLIMBS_PICTURE" menu "$1")"
+    local found
+    found=$("$PLIMBS_PICTURE" menu "$1")  # assigned first: inside eval a failure would go unseen
+    eval "$found"
 }
 
 # Where the game's controls are, read off a screenshot of its front face. Sets GAME_TOP_LEFT_DIAL,
 # GAME_BODY_TOP (a point of the body above the dials) and GAME_FLIP.
 find_game_controls() {  # screenshot
-    eval "$("$PLIMBS_PICTURE" game "$1")"
+    local found
+    found=$("$PLIMBS_PICTURE" game "$1")
+    eval "$found"
 }

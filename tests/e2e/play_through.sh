@@ -39,17 +39,16 @@ play_through() {
     screenshot "$game" shift-turned.png
     click "$game" "${dial[@]}"
     screenshot "$game" shift-turned-back.png
-    echo "around the top-left dial: a left click changed" \
-        "$(changed_around game.png turned.png "${dial[@]}") pixels, a right click left" \
-        "$(changed_around game.png turned-back.png "${dial[@]}"), a Shift-click changed" \
-        "$(changed_around game.png shift-turned.png "${dial[@]}") (and" \
-        "$(changed_around turned.png shift-turned.png "${dial[@]}") from the left click's)," \
-        "a left click then left $(changed_around game.png shift-turned-back.png "${dial[@]}")"
-    [ "$(changed_around game.png turned.png "${dial[@]}")" -gt 20 ]
-    [ "$(changed_around game.png turned-back.png "${dial[@]}")" -eq 0 ]
-    [ "$(changed_around game.png shift-turned.png "${dial[@]}")" -gt 20 ]
-    [ "$(changed_around turned.png shift-turned.png "${dial[@]}")" -gt 20 ]
-    [ "$(changed_around game.png shift-turned-back.png "${dial[@]}")" -eq 0 ]
+    local left right shift apart back
+    left=$(changed_around game.png turned.png "${dial[@]}")
+    right=$(changed_around game.png turned-back.png "${dial[@]}")
+    shift=$(changed_around game.png shift-turned.png "${dial[@]}")
+    apart=$(changed_around turned.png shift-turned.png "${dial[@]}")
+    back=$(changed_around game.png shift-turned-back.png "${dial[@]}")
+    echo "around the top-left dial: a left click changed $left pixels, a right click left $right," \
+        "a Shift-click changed $shift (and $apart from the left click's), a left click then left $back"
+    [ "$left" -gt 20 ] && [ "$right" -eq 0 ] && [ "$shift" -gt 20 ] && [ "$apart" -gt 20 ] &&
+        [ "$back" -eq 0 ]
 
     click "$game" "${GAME_TOP_LEFT_PEG[@]}"
     screenshot "$game" pushed.png
@@ -74,7 +73,10 @@ play_through() {
     click "$menu" "${MENU_ABOUT[@]}"
     about=$(game_window "$menu")
     screenshot "$about" about.png
-    eval "$("$PLIMBS_PICTURE" about about.png)"
+    # Assigned first: a failing probe inside eval's argument would go unseen.
+    local probed
+    probed=$("$PLIMBS_PICTURE" about about.png)
+    eval "$probed"
     click "$about" "${ABOUT_OK[@]}"
     for _ in $(seq 50); do
         window_shown "$about" || break

@@ -1,7 +1,7 @@
 # puppeteer-core, through which the page's tests drive Firefox, and Lighthouse, whose accessibility
-# audits they run, from the npm registry at the
-# versions that tests/packaging/web/package-lock.json pins, checked against its hashes; installed
-# once per machine outside the checkout, under a key of those two files. Sourced by script/test.
+# audits they run, from the npm registry at the versions that tests/packaging/web/package-lock.json
+# pins, checked against its hashes; installed once per machine outside the checkout, under a key of
+# those two files. Sourced by script/test.
 
 # Prints the node_modules folder that holds it, installing it first if need be.
 web_driver() {
