@@ -4,7 +4,8 @@
 # - into a folder that holds the user's files, the game goes into a folder of its own inside it;
 # - the uninstaller copied into another folder and run there removes nothing, anywhere;
 # - installed into a second folder, the game leaves nothing of the first installation behind;
-# - over a running game, the install fails and leaves the game as it was.
+# - over a running game, the install fails and leaves the game as it was;
+# - installed as a player does, through its pages, it takes the folder typed into its folder page.
 #   installer_folders_test.sh INSTALLER ZIP PICTURE_TOOL WORK_DIRECTORY
 set -euo pipefail
 here=$(dirname "$0")
@@ -21,20 +22,6 @@ entry="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Plimb's Cl
 
 install() {  # windows_folder: the installer's status
     wine "$installer" /S "/D=$1"
-}
-# Every file of the prefix's drive with its checksum, and the names of the registry keys that an
-# installer writes to: the machine's and the user's software. (Wine adds keys of its own devices
-# elsewhere in the machine's registry while it finishes starting, which no installer makes.)
-state() {  # file
-    (cd "$drive" && find . -path ./users/root/Temp -prune -o -type f -print0 | sort -z |
-        xargs -0 sha256sum) >"$1"
-    (cd "$drive" && find . -path ./users/root/Temp -prune -o -type d -print | sort) >>"$1"
-    local hive
-    for hive in 'HKLM\Software' 'HKCU\Software'; do
-        wine reg export "$hive" "$1.keys" /y >/dev/null 2>&1
-        iconv -f UTF-16 -t UTF-8 "$1.keys" | tr -d '\r' | grep '^\[' | sort >>"$1"
-        rm "$1.keys"
-    done
 }
 installed_in() {  # folder: the game's files are there, and the Apps entry says so
     diff -r -x Uninstall.exe "$PORTABLE" "$1" || { echo "$1 does not hold the zip's files"; exit 1; }
@@ -61,18 +48,18 @@ echo "installed into Documents, which holds the user's files: into Documents\\Pl
 # A folder with the user's files, and the game's folder inside it taken as well: refused.
 mine "$drive/Full"
 mine "$drive/Full/Plimb's Clock"
-state before.txt
+prefix_state before.txt
 if install 'C:\Full'; then echo "installed where the game's folder holds other files"; exit 1; fi
-state after.txt
+prefix_state after.txt
 diff before.txt after.txt || { echo "the refused install changed the above"; exit 1; }
 echo "refused C:\\Full, whose Plimb's Clock folder holds the user's files; nothing changed"
 
 # The uninstaller copied beside the user's files and run there, as a player might.
 cp "$documents/Plimb's Clock/Uninstall.exe" "$documents/"
-state before.txt
+prefix_state before.txt
 wine "$documents/Uninstall.exe" /S
 wineserver --wait
-state after.txt
+prefix_state after.txt
 diff before.txt after.txt || { echo "the copied uninstaller changed the above"; exit 1; }
 rm "$documents/Uninstall.exe"
 echo "an uninstaller copied into Documents removed nothing"
@@ -88,11 +75,11 @@ echo "installed into C:\\Games\\Plimb: the first installation removed wholly, th
 # Over the running game, as a silent update would come.
 start_game wine "$drive/Games/Plimb/plimbs-clock.exe"
 game_window >/dev/null
-state before.txt
+prefix_state before.txt
 status=0
 install 'C:\Games\Plimb' || status=$?
 [ $status -ne 0 ] || { echo "installed over the running game with status 0"; exit 1; }
-state after.txt
+prefix_state after.txt
 diff before.txt after.txt || { echo "the install over the running game changed the above"; exit 1; }
 echo "over the running game: status $status, nothing changed"
 kill "$game_pid"
@@ -103,3 +90,42 @@ wineserver --wait
 [ ! -e "$drive/Games/Plimb" ] && ! registry_key "$entry" entry.reg ||
     { echo "the uninstall left the game's folder or its Apps entry"; exit 1; }
 echo "uninstalled from C:\\Games\\Plimb"
+
+# Once as a player installs, through the pages with the keys: the folder typed into the folder page
+# is where the game goes. Each key leads to another page, which the window shows once it differs.
+page_after() {  # window key
+    "$PLIMBS_PICTURE" grab "$1" page.png
+    xdotool key "$2"
+    for _ in $(seq 100); do
+        sleep 0.1
+        "$PLIMBS_PICTURE" grab "$1" next.png
+        [ "$("$PLIMBS_PICTURE" compare page.png next.png)" = 0 ] || return 0
+    done
+    echo "$2 led to no other page of the installer"
+    exit 1
+}
+wine "$installer" &
+at_exit "kill $! 2>/dev/null || true"
+setup=$(xdotool search --sync --onlyvisible --name "Setup\$" | head -n 1)
+click "$setup" 1 1
+page_after "$setup" Return  # Welcome: Next
+page_after "$setup" Return  # the licence: I Agree
+xdotool key ctrl+a
+xdotool type 'C:\Games\Typed'
+screenshot "$setup" folder-page.png
+page_after "$setup" Return  # the folder: Next
+page_after "$setup" Return  # the Start menu's folder: Install
+# Done once the last page offers to run the game, which it does not have to.
+for _ in $(seq 300); do
+    registry_key "$entry" entry.reg 2>/dev/null &&
+        [ "$(registry_value entry.reg InstallLocation)" = '"C:\\Games\\Typed"' ] && break
+    sleep 0.1
+done
+screenshot "$setup" finish-page.png
+installed_in "$drive/Games/Typed"
+echo "installed through the pages, into C:\\Games\\Typed, typed into the folder page"
+wineserver -k
+wineserver --wait
+wine "$drive/Games/Typed/Uninstall.exe" /S
+wineserver --wait
+[ ! -e "$drive/Games/Typed" ] || { echo "the uninstall left C:\\Games\\Typed"; exit 1; }

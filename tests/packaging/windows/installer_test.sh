@@ -21,15 +21,7 @@ drive=$(wine_drive)
 folder="$drive/Program Files/Plimb's Clock"
 menu_folder="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Plimb's Clock"
 entry="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Plimb's Clock"
-# What the prefix holds before: every file and every key of the machine's and the user's registry.
-state() {  # file
-    (cd "$WINEPREFIX" && find drive_c -path drive_c/users/root/Temp -prune -o -print | sort) >"$1"
-    wine reg export HKLM "$1.machine" /y >/dev/null 2>&1
-    wine reg export HKCU "$1.user" /y >/dev/null 2>&1
-    cat "$1.machine" "$1.user" | iconv -f UTF-16 -t UTF-8 | tr -d '\r' | grep '^\[' | sort >>"$1"
-    rm "$1.machine" "$1.user"
-}
-state before.txt
+prefix_state before.txt
 
 install() {
     wine "$installer" /S
@@ -89,7 +81,7 @@ wineserver --wait
 echo changed >"$folder/LICENSE.txt"
 install
 same_files || { echo "installed over itself, the files differ from the zip's"; exit 1; }
-state installed-twice.txt
+prefix_state installed-twice.txt
 grep -c "^\\[.*Uninstall\\\\Plimb's Clock\\]\$" installed-twice.txt | grep -qx 1 ||
     { echo "installed twice, the registry holds the Apps entry other than once"; exit 1; }
 echo "installed over itself: one Apps entry, the zip's files"
@@ -97,7 +89,7 @@ echo "installed over itself: one Apps entry, the zip's files"
 wine "$folder/Uninstall.exe" /S
 wineserver --wait
 # The uninstaller runs from a copy in the temporary folder, which it leaves to Windows to remove.
-state after.txt
+prefix_state after.txt
 if ! diff before.txt after.txt; then
     echo "the uninstall left the above behind"
     exit 1

@@ -55,3 +55,20 @@ registry_key() {  # key file
 registry_value() {  # file name
     sed -n "s/^\"$2\"=//p" "$1"
 }
+
+# What a prefix holds of what an installer writes: every file of its C: drive with its checksum and
+# every folder (the temporary ones aside), and the names of the registry keys of the machine's and
+# the user's software. (Wine adds keys of its own devices elsewhere in the machine's registry while
+# it finishes starting, which no installer makes.)
+prefix_state() {  # file
+    local drive hive
+    drive=$(wine_drive)
+    (cd "$drive" && find . -path ./users/root/Temp -prune -o -type f -print0 | sort -z |
+        xargs -0 sha256sum) >"$1"
+    (cd "$drive" && find . -path ./users/root/Temp -prune -o -type d -print | sort) >>"$1"
+    for hive in 'HKLM\Software' 'HKCU\Software'; do
+        wine reg export "$hive" "$1.keys" /y >/dev/null 2>&1
+        iconv -f UTF-16 -t UTF-8 "$1.keys" | tr -d '\r' | grep '^\[' | sort >>"$1"
+        rm "$1.keys"
+    done
+}
