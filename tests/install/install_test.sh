@@ -61,7 +61,7 @@ copyright=$source_root/debian/copyright
     https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/ ]
 [ "$(grep-dctrl --no-field-names --show-field=License --field=Files --exact-match '*' "$copyright")" = Expat ]
 grep-dctrl --no-field-names --show-field=License --not --field=Files --regex . \
-    --and --field=License --regex '^Expat' "$copyright" >"$work/license.txt"
+    --and --field=License --eregex '^Expat($|\s)' "$copyright" >"$work/license.txt"
 diff <(tail -n +2 "$work/license.txt" | sed 's/^ //; s/^\.$//') \
     <(sed -n '/^Permission/,$p' "$source_root/LICENSE")
 echo "copyright: machine-readable, Expat, with the licence's text"
