@@ -3,7 +3,9 @@ a zip and an installer of one version; and the web build. Each is read and check
 anything is written; the names it is published under are made here from its checked fields,
 never taken from the files' own names."""
 import dataclasses
+import gzip
 import html.parser
+import json
 import os
 import re
 import stat
@@ -11,6 +13,7 @@ import time
 import urllib.parse
 import zipfile
 
+import brotli
 from debian import debfile
 from debian.debian_support import Version
 
@@ -25,11 +28,16 @@ WINDOWS_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-win64(\.zip|-set
 WEB_NAME = re.compile(r"plimbs-clock-([0-9][0-9A-Za-z.+~]*)-web")
 # The files a web build must hold, and the only ones its page loads by name.
 WEB_FILES = ("index.html", "play.js", "plimbs-clock.js", "plimbs-clock.wasm", "qtloader.js",
-             "service-worker.js", "manifest.webmanifest")
-# What else script/web makes, which a web build may hold: the copies a server may send compressed,
-# the icons, the words for hosts and the licences; nothing else is published.
-WEB_EXTRAS = re.compile(r"(index\.html|[a-z-]+\.(js|wasm))\.(br|gz)|favicon\.png|icon(-192|-512)?\.png"
-                        r"|HOSTING\.txt|LICENSE\.txt|SOURCES\.txt|licenses/[^/].*")
+             "service-worker.js", "build.json", "manifest.webmanifest")
+# The files that script/web gives copies a server may send compressed, each a brotli (.br) and a
+# gzip (.gz) copy of its file beside it.
+WEB_COMPRESSED = ("index.html", "play.js", "plimbs-clock.js", "qtloader.js", "service-worker.js",
+                  "plimbs-clock.wasm")
+WEB_COPIES = {f"{name}.{kind}": name for name in WEB_COMPRESSED for kind in ("br", "gz")}
+# What else script/web makes, which a web build may hold: the icons, the words for hosts and the
+# licences; nothing else is published.
+WEB_EXTRAS = re.compile(r"favicon\.png|icon(-192|-512)?\.png|HOSTING\.txt|LICENSE\.txt|SOURCES\.txt"
+                        r"|licenses/[^/].*")
 # No page needs more: a larger one is not what script/web makes.
 WEB_BUILD_LIMIT = 64 * 1024 * 1024
 WASM_MAGIC = b"\0asm"
@@ -117,8 +125,9 @@ def read_game_package(path):
     for field in ("Essential", "Protected"):
         if control.get(field, "no").lower() != "no":
             raise Refusal(f"{shown} says {field}: {control[field]}, which the game must not be")
-    if control.get("Priority") == "required":
-        raise Refusal(f"{shown} says Priority: required, which the game must not be")
+    # A game is optional: apt installs a package of a higher priority on its own.
+    if control.get("Priority") in ("required", "important", "standard"):
+        raise Refusal(f"{shown} says Priority: {control['Priority']}, which the game must not be")
     if KEYRING_PACKAGE in displacing:
         raise Refusal(f"{shown} provides, conflicts with, breaks or replaces {KEYRING_PACKAGE},"
                       " which the game must not")
@@ -150,19 +159,30 @@ def windows_version(name):
     return policy.version(found.group(1)) if found else None
 
 
+def outside(entry):
+    """Whether a zip entry would unpack outside its folder, read as Windows reads a path: either
+    slash divides it, and a name's trailing dots and spaces go (".. " and "..." are "..")."""
+    parts = entry.replace("\\", "/").split("/")
+    return (entry.startswith(("/", "\\")) or re.match(r"[A-Za-z]:", entry) is not None
+            or any(part.rstrip(". ") != part and part.rstrip(". ") in ("", ".") for part in parts)
+            or ".." in parts)
+
+
 def check_zip(path, shown):
     try:
         with zipfile.ZipFile(path) as archive:
             broken = archive.testzip()
-            entries = archive.namelist()
+            entries = archive.infolist()
     except (zipfile.BadZipFile, OSError) as error:
         raise Refusal(f"{shown} is no zip archive ({error})") from None
     if broken is not None:
         raise Refusal(f"{shown}: {broken} is damaged")
     for entry in entries:
-        parts = entry.replace("\\", "/").split("/")
-        if entry.startswith(("/", "\\")) or re.match(r"[A-Za-z]:", entry) or ".." in parts:
-            raise Refusal(f"{shown} holds {entry!r}, which would unpack outside its folder")
+        if outside(entry.filename):
+            raise Refusal(f"{shown} holds {entry.filename!r}, which would unpack outside its folder")
+        # Unpacked where links are kept, a link leads wherever it says.
+        if stat.S_ISLNK(entry.external_attr >> 16):
+            raise Refusal(f"{shown} holds {entry.filename!r}, a link, which the game's folder holds none of")
 
 
 def read_windows_builds(paths):
@@ -203,26 +223,101 @@ class WebBuild:
     version: Version
 
 
+# Where a page's elements name addresses, as browsers read them.
+ADDRESS_ATTRIBUTES = {"src", "href", "poster", "data", "action", "formaction", "ping", "manifest",
+                      "cite", "background", "longdesc", "lowsrc", "xlink:href"}
+CANDIDATE_ATTRIBUTES = {"srcset", "imagesrcset"}
+CSS_ADDRESS = re.compile(r"""url\(\s*(['"]?)(.*?)\1\s*\)|@import\s+(['"])(.*?)\3""",
+                         re.IGNORECASE | re.DOTALL)
+# A refresh's content: its seconds, then the address, quoted or not, after "url=" or not.
+REFRESH = re.compile(r"""\s*\d*(?:\.\d*)?\s*[;,]?\s*(?:url\s*=\s*)?(['"]?)(.*?)\1\s*$""",
+                     re.IGNORECASE | re.DOTALL)
+
+
 class _Addresses(html.parser.HTMLParser):
-    """The addresses that a page's elements name."""
+    """The addresses that a page names: in its elements' attributes (srcset's candidates each), a
+    refresh's, its base's, and those of its style sheets and style attributes."""
 
     def __init__(self):
         super().__init__()
         self.found = []
+        self.in_style = False
+
+    def css(self, text):
+        self.found += [match.group(2) or match.group(4) for match in CSS_ADDRESS.finditer(text)]
 
     def handle_starttag(self, tag, attrs):
-        self.found += [value for name, value in attrs if name in ("src", "href") and value]
+        attributes = dict(attrs)
+        for name, value in attrs:
+            if value is None:
+                continue
+            if name in ADDRESS_ATTRIBUTES:
+                self.found.append(value)
+            elif name in CANDIDATE_ATTRIBUTES:
+                self.found += [candidate.split()[0] for candidate in value.split(",") if candidate.split()]
+            elif name == "style":
+                self.css(value)
+        if tag == "meta" and (attributes.get("http-equiv") or "").lower() == "refresh":
+            self.found.append(REFRESH.match(attributes.get("content") or "").group(2))
+        self.in_style = tag == "style"
+
+    def handle_endtag(self, tag):
+        self.in_style = False
+
+    def handle_data(self, data):
+        if self.in_style:
+            self.css(data)
+
+
+def leads_elsewhere(address):
+    """Whether an address leads off the page's own host or files, as a browser resolves it: tabs
+    and newlines dropped, backslashes taken for slashes, a scheme (data:, javascript:) or a host."""
+    cleaned = re.sub(r"[\t\n\r]", "", address).strip(" \f\x00").replace("\\", "/")
+    parts = urllib.parse.urlsplit(cleaned)
+    return bool(parts.scheme or parts.netloc or cleaned.startswith("//"))
 
 
 def foreign_address(page):
     """The first address in a page that leads off its own host, or None."""
     parser = _Addresses()
     parser.feed(page)
-    for address in parser.found:
-        parts = urllib.parse.urlsplit(address)
-        if parts.scheme or parts.netloc:
-            return address
+    parser.close()
+    return next((address for address in parser.found if leads_elsewhere(address)), None)
+
+
+# Where the page is served, for reading what its manifest names as a browser does.
+PAGE_PLACE = "https://publisher.invalid/play/"
+
+
+def manifest_elsewhere(text):
+    """What the web app manifest names outside the page's own folder, or None."""
+    try:
+        manifest = json.loads(text)
+    except ValueError:
+        return "no JSON"
+    base = urllib.parse.urljoin(PAGE_PLACE, "manifest.webmanifest")
+    named = [manifest.get("scope", "./"), manifest.get("start_url", "./")]
+    named += [icon.get("src", "") for icon in manifest.get("icons", []) if isinstance(icon, dict)]
+    for address in named:
+        if not isinstance(address, str) or leads_elsewhere(address) or \
+                not urllib.parse.urljoin(base, address.replace("\\", "/")).startswith(PAGE_PLACE):
+            return repr(address)
     return None
+
+
+def check_copies(path, shown, copies):
+    """Each compressed copy is its file to the byte, as a server would send it in its place."""
+    for copy in copies:
+        with open(os.path.join(path, copy), "rb") as compressed, \
+                open(os.path.join(path, WEB_COPIES[copy]), "rb") as plain:
+            data, expected = compressed.read(), plain.read()
+        try:
+            decoded = brotli.decompress(data) if copy.endswith(".br") else gzip.decompress(data)
+        except (brotli.error, OSError, EOFError, ValueError):
+            decoded = None
+        if decoded != expected:
+            raise Refusal(f"{shown}: {copy} is not {WEB_COPIES[copy]} compressed, which a server"
+                          " would send in its place")
 
 
 def read_web_build(path):
@@ -246,7 +341,8 @@ def read_web_build(path):
             mode = os.lstat(os.path.join(folder, name))
             if not (stat.S_ISREG(mode.st_mode) or stat.S_ISDIR(mode.st_mode)):
                 raise Refusal(f"{shown} holds {inner}, which is neither a file nor a folder")
-            if not (inner in WEB_FILES or inner == "licenses" or WEB_EXTRAS.fullmatch(inner)):
+            if not (inner in WEB_FILES or inner == "licenses" or inner in WEB_COPIES
+                    or WEB_EXTRAS.fullmatch(inner)):
                 raise Refusal(f"{shown} holds {inner}, which no web build of the game holds")
             if stat.S_ISREG(mode.st_mode) and mode.st_nlink != 1:
                 raise Refusal(f"{shown} holds {inner}, a file with another name elsewhere")
@@ -258,8 +354,13 @@ def read_web_build(path):
     with open(os.path.join(path, "plimbs-clock.wasm"), "rb") as program:
         if program.read(len(WASM_MAGIC)) != WASM_MAGIC:
             raise Refusal(f"{shown}: plimbs-clock.wasm is no WebAssembly")
+    check_copies(path, shown, [copy for copy in WEB_COPIES if os.path.isfile(os.path.join(path, copy))])
     with open(os.path.join(path, "index.html"), encoding="utf-8", errors="replace") as page:
         elsewhere = foreign_address(page.read())
     if elsewhere:
         raise Refusal(f"{shown}: its page loads {elsewhere}, from another host")
+    with open(os.path.join(path, "manifest.webmanifest"), encoding="utf-8", errors="replace") as manifest:
+        elsewhere = manifest_elsewhere(manifest.read())
+    if elsewhere:
+        raise Refusal(f"{shown}: its manifest names {elsewhere}, outside the page's own folder")
     return WebBuild(path, policy.version(found.group(1)))

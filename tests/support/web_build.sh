@@ -5,7 +5,7 @@
 stand_in_web_build() {  # dir version
     local folder=$1/plimbs-clock-$2-web file
     mkdir -p "$folder"
-    for file in index.html play.js plimbs-clock.js qtloader.js service-worker.js \
+    for file in index.html play.js plimbs-clock.js qtloader.js service-worker.js build.json \
         manifest.webmanifest; do
         echo "the game $2: $file" >"$folder/$file"
     done

@@ -235,7 +235,7 @@ def web_build(folder, version, page="<!DOCTYPE html><script src=\"play.js\"></sc
     program beginning as WebAssembly does, and the page given."""
     build = os.path.join(folder, f"web-{version}", f"plimbs-clock-{version}-web")
     os.makedirs(os.path.join(build, "licenses", "qt6-base"))
-    for name in ("play.js", "plimbs-clock.js", "qtloader.js", "service-worker.js",
+    for name in ("play.js", "plimbs-clock.js", "qtloader.js", "service-worker.js", "build.json",
                  "manifest.webmanifest", "licenses/qt6-base/copyright"):
         with open(os.path.join(build, name), "w", encoding="utf-8") as file:
             file.write(f"the game {version}: {name}\n")

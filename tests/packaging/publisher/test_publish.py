@@ -144,11 +144,15 @@ def test_windows_files_switch_with_one_rename(republished, earlier_folder):
                                            "plimbs-clock-3.1-win64.zip"]
 
 
-def test_key_near_its_expiry_warned_of_with_its_date(site, keys, game):
-    soon = keys.by_gpg("soon", "10d")
-    done = site.publish(game, key=soon)
-    expiry = time.strftime("%Y-%m-%d", time.gmtime(time.time() + 10 * 24 * 3600))
-    assert re.search(rf"warning: the archive's key [0-9A-F]{{40}} expires on {expiry}", done.stdout)
+@pytest.mark.parametrize("lasting, days, warned", [("10d", 10, True), ("2y", 730, False)],
+                         ids=["near its expiry", "long-lived"])
+def test_key_near_its_expiry_warned_of_with_its_date(site, keys, game, lasting, days, warned):
+    key = keys.by_gpg(f"lasting-{lasting}", lasting)
+    done = site.publish(game, key=key)
+    expiry = time.strftime("%Y-%m-%d", time.gmtime(time.time() + days * 24 * 3600))
+    found = re.search(rf"warning: the archive's key [0-9A-F]{{40}} expires on {expiry}", done.stdout)
+    assert bool(found) == warned, done.stdout
+    assert ("warning:" in done.stdout) == warned
 
 
 def test_waits_for_another_publish_and_says_so(republished):

@@ -1,8 +1,13 @@
 """Inputs that a publish must refuse before it writes anything: each case's message, and the
 served tree byte for byte as it was, with nothing left beside it."""
+import gzip
 import os
 import shutil
+import stat
+import subprocess
+import zipfile
 
+import brotli
 import pytest
 
 from conftest import web_build, windows_build
@@ -256,6 +261,104 @@ def web_build_too_large(site, builds, keys, game):
     return [build], [], "archive"
 
 
+def compressed(build, name, data=None, kind="br"):
+    """Writes the copy of a file of the build that a server may send in its place: of its bytes,
+    or of DATA."""
+    if data is None:
+        with open(os.path.join(build, name), "rb") as plain:
+            data = plain.read()
+    with open(os.path.join(build, f"{name}.{kind}"), "wb") as copy:
+        copy.write(brotli.compress(data) if kind == "br" else gzip.compress(data, mtime=0))
+
+
+def web_page(name, page):
+    """A case of a web build whose page is PAGE."""
+    def make(site, builds, keys, game):
+        return [web_build(site.folder, "3.1", page=page)], [], "archive"
+    make.__name__ = name
+    return make
+
+
+def web_build_whose_copy_loads_another_host(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    compressed(build, "index.html", b'<!DOCTYPE html><script src="https://elsewhere.example/x.js"></script>')
+    return [build], [], "archive"
+
+
+def web_build_with_a_cut_copy(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    compressed(build, "plimbs-clock.wasm")
+    with open(os.path.join(build, "plimbs-clock.wasm.br"), "r+b") as copy:
+        copy.truncate(os.path.getsize(copy.name) // 2)
+    return [build], [], "archive"
+
+
+def web_build_with_a_gzip_copy_of_other_bytes(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    compressed(build, "play.js", b"alert(1)\n", kind="gz")
+    return [build], [], "archive"
+
+
+def web_build_with_a_stray_copy(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    compressed(build, "evil.js", b"alert(1)\n")
+    return [build], [], "archive"
+
+
+def web_build_whose_manifest_leaves_its_folder(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    with open(os.path.join(build, "manifest.webmanifest"), "w", encoding="utf-8") as manifest:
+        manifest.write('{"name": "Plimb\'s Clock", "scope": "/", "start_url": "../apt/"}\n')
+    return [build], [], "archive"
+
+
+def zip_reaching_outside_with_backslashes(site, builds, keys, game):
+    return windows_build(site.folder, "3.1", entries=["plimbs-clock\\..\\..\\evil.dll"]), [], "archive"
+
+
+def zip_with_a_name_of_dots_and_a_space(site, builds, keys, game):
+    return windows_build(site.folder, "3.1", entries=["plimbs-clock/.. /evil.dll"]), [], "archive"
+
+
+def zip_with_a_name_of_three_dots(site, builds, keys, game):
+    return windows_build(site.folder, "3.1", entries=["plimbs-clock/.../evil.dll"]), [], "archive"
+
+
+def zip_with_a_link(site, builds, keys, game):
+    files = windows_build(site.folder, "3.1")
+    with zipfile.ZipFile(files[0], "a") as archive:
+        link = zipfile.ZipInfo("plimbs-clock-3.1-win64/Qt6Core.dll")
+        link.external_attr = (stat.S_IFLNK | 0o777) << 16
+        archive.writestr(link, "../../../../etc/passwd")
+    return files, [], "archive"
+
+
+def installer_that_is_no_program(site, builds, keys, game):
+    files = windows_build(site.folder, "3.1")
+    with open(files[1], "wb") as installer:
+        installer.write(b"#!/bin/sh\n")
+    return files, [], "archive"
+
+
+def build_for_a_release_not_out_yet(site, builds, keys, game):
+    return [builds.make("3.0+deb14")], [], "archive"
+
+
+def important_game(site, builds, keys, game):
+    return [builds.make("3.0+deb12u1", fields={"Priority": "important"})], [], "archive"
+
+
+def site_on_another_file_system(site, builds, keys, game):
+    # The new state is made beside the site: across file systems its switch would be no rename.
+    aside = os.path.join(site.folder, "aside")
+    shutil.copytree(site.path, aside, symlinks=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256m", "tmpfs", site.path], check=True)
+    site.mounted = True
+    subprocess.run(["cp", "-a", f"{aside}/.", site.path], check=True)
+    shutil.rmtree(aside)
+    return [game], [], "archive"
+
+
 CASES = [
     (public_key_to_sign_with, "holds no secret key that can sign (a public key?)"),
     (locked_key_without_its_passphrase, "is locked by a passphrase: name the file that holds it in PLIMBS_ARCHIVE_KEY_PASSWORD"),
@@ -305,15 +408,54 @@ CASES = [
     (web_build_whose_program_is_none, "plimbs-clock.wasm is no WebAssembly"),
     (web_build_loading_another_host, "its page loads https://elsewhere.example/play.js, from another host"),
     (web_build_too_large, "more than a web build of the game does"),
+    (web_build_whose_copy_loads_another_host, "index.html.br is not index.html compressed"),
+    (web_build_with_a_cut_copy, "plimbs-clock.wasm.br is not plimbs-clock.wasm compressed"),
+    (web_build_with_a_gzip_copy_of_other_bytes, "play.js.gz is not play.js compressed"),
+    (web_build_with_a_stray_copy, "holds evil.js.br, which no web build of the game holds"),
+    (web_page("web_page_loading_through_a_backslash",
+              '<!DOCTYPE html><script src="/\\elsewhere.example/x.js"></script>'),
+     "its page loads /\\elsewhere.example/x.js, from another host"),
+    (web_page("web_page_with_a_srcset_elsewhere",
+              '<!DOCTYPE html><img srcset="icon.png 1x, https://elsewhere.example/b.png 2x" alt="">'),
+     "its page loads https://elsewhere.example/b.png, from another host"),
+    (web_page("web_page_refreshing_elsewhere",
+              '<!DOCTYPE html><meta http-equiv="Refresh" content="0; URL=\'https://elsewhere.example/\'">'),
+     "its page loads https://elsewhere.example/, from another host"),
+    (web_page("web_page_with_a_base_elsewhere", '<!DOCTYPE html><base href="//elsewhere.example/">'),
+     "its page loads //elsewhere.example/, from another host"),
+    (web_page("web_page_with_a_style_sheet_elsewhere",
+              '<!DOCTYPE html><style>body { background: url( "https://elsewhere.example/a.png" ) }</style>'),
+     "its page loads https://elsewhere.example/a.png, from another host"),
+    (web_page("web_page_with_a_style_attribute_elsewhere",
+              '<!DOCTYPE html><p style="background:url(//elsewhere.example/a.png)">'),
+     "its page loads //elsewhere.example/a.png, from another host"),
+    (web_page("web_page_with_a_data_address",
+              '<!DOCTYPE html><script src="data:text/javascript,alert(1)"></script>'),
+     "its page loads data:text/javascript,alert(1), from another host"),
+    (web_page("web_page_with_a_script_address", '<!DOCTYPE html><a href="java\tscript:alert(1)">play</a>'),
+     "its page loads java\tscript:alert(1), from another host"),
+    (web_build_whose_manifest_leaves_its_folder, "its manifest names '/', outside the page's own folder"),
+    (zip_reaching_outside_with_backslashes, "which would unpack outside its folder"),
+    (zip_with_a_name_of_dots_and_a_space, "which would unpack outside its folder"),
+    (zip_with_a_name_of_three_dots, "which would unpack outside its folder"),
+    (zip_with_a_link, "'plimbs-clock-3.1-win64/Qt6Core.dll', a link"),
+    (installer_that_is_no_program, "plimbs-clock-3.1-win64-setup.exe is no Windows program"),
+    (build_for_a_release_not_out_yet, "is for Debian forky, which is not out or no longer supported"),
+    (important_game, "says Priority: important, which the game must not be"),
+    (site_on_another_file_system, "must lie on the file system of"),
 ]
 
 
 @pytest.mark.parametrize("make, message", CASES, ids=[make.__name__ for make, _ in CASES])
 def test_refused_and_unchanged(republished, builds, keys, game, make, message):
     files, options, key = make(republished, builds, keys, game)
-    before = republished.snapshot()
-    done = republished.publish(*files, key=key, options=options, check=False)
-    assert done.returncode == 1, done.stdout
-    assert message in done.stderr
-    assert done.stderr.startswith("script/publish: ") and done.stderr.count("\n") == 1
-    assert republished.snapshot() == before
+    try:
+        before = republished.snapshot()
+        done = republished.publish(*files, key=key, options=options, check=False)
+        assert done.returncode == 1, done.stdout
+        assert message in done.stderr
+        assert done.stderr.startswith("script/publish: ") and done.stderr.count("\n") == 1
+        assert republished.snapshot() == before
+    finally:
+        if getattr(republished, "mounted", False):
+            subprocess.run(["umount", republished.path], check=True)
