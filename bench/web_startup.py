@@ -40,7 +40,7 @@ PROBE = '''
 })();
 '''
 LOADED = ['index.html', 'play.js', 'qtloader.js', 'favicon.png', 'icon.png', 'manifest.webmanifest',
-          'service-worker.js']
+          'service-worker.js', 'build.json']
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -32,7 +32,8 @@ set(web ${CMAKE_CURRENT_LIST_DIR})
 set(icons ${PROJECT_SOURCE_DIR}/data/icons/hicolor)
 set(destination ${PLIMBS_PACKAGE_NAME}-${PROJECT_VERSION}-web)
 install(FILES $<TARGET_FILE:plimbs-clock> $<TARGET_FILE_DIR:plimbs-clock>/${PLIMBS_PACKAGE_NAME}.wasm
-    $<TARGET_FILE_DIR:plimbs-clock>/qtloader.js ${web}/play.js DESTINATION ${destination})
+    $<TARGET_FILE_DIR:plimbs-clock>/qtloader.js ${web}/play.js ${web}/service-worker.js
+    DESTINATION ${destination})
 install(FILES ${icons}/64x64/apps/${PLIMBS_APP_ID}.png DESTINATION ${destination}
     RENAME favicon.png)
 install(FILES ${icons}/128x128/apps/${PLIMBS_APP_ID}.png DESTINATION ${destination}
@@ -48,7 +49,7 @@ install(FILES /usr/share/doc/fonts-dejavu-core/copyright
 configure_file(${web}/SOURCES.txt.in SOURCES.txt @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SOURCES.txt DESTINATION ${destination})
 install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION ${destination}/licenses)
-# The page and its service worker are made as the build is installed, from the program it links.
+# The page and its list of files are made as the build is installed, from the program it links.
 install(CODE "
     set(PLIMBS_SITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
     set(PLIMBS_WEB_SOURCES \"${web}\")

@@ -2,7 +2,8 @@
 // bytes on the progress bar, and starts it with Qt's loader; when the player quits, says so and
 // starts the same compiled program again on request, without loading it anew. On a touch screen a
 // tap is the left button and a long press the right one, and a phone's screen smaller than the
-// game's windows shows them scaled to fit. A service worker keeps the build for visits without a network.
+// game's windows shows them scaled to fit. A service worker keeps the build for visits without a
+// network (service-worker.js).
 'use strict';
 
 const page = document.documentElement.dataset;
@@ -33,11 +34,15 @@ function megabytes(bytes) {
     return (bytes / 1e6).toFixed(1);
 }
 
-// The program, compiled as its bytes arrive; the bar counts them as they pass.
+// The program, compiled as its bytes arrive; the bar counts them as they pass, in the bytes that
+// travel: the compressed copy's, where the server sends one and says how long it is.
 async function compileProgram() {
     const response = await fetch(`${page.program}.wasm`);
     if (!response.ok) throw new Error(`the game's program did not load (HTTP ${response.status})`);
     const total = Number(page.wasmSize);
+    const sent = response.headers.get('Content-Encoding')
+        ? Number(response.headers.get('Content-Length')) : 0;
+    const travels = sent > 0 ? sent : total;
     const bar = document.getElementById('progress');
     const text = document.getElementById('progress-text');
     let received = 0;
@@ -45,7 +50,8 @@ async function compileProgram() {
         transform(chunk, controller) {
             received += chunk.length;
             bar.value = Math.min(received, total);
-            text.textContent = `Loading: ${megabytes(received)} of ${megabytes(total)} MB`;
+            text.textContent = `Loading: ${megabytes(Math.min(received, total) * travels / total)}`
+                + ` of ${megabytes(travels)} MB`;
             controller.enqueue(chunk);
         },
     }));
@@ -285,12 +291,26 @@ if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== '
                 copies must say so with a Content-Encoding header (see HOSTING.txt)`);
         }
         return start();
-    }).then(() => {
-        // Once the game runs, so that its files come from the browser's cache, not the network. A
-        // worker already at work asks the server for a newer build each visit: browsers ask on
-        // their own only now and then.
-        navigator.serviceWorker?.register('service-worker.js')
-            .then(registration => registration.active && registration.update())
-            .catch(error => console.warn(`the game will need a network next time: ${error.message}`));
-    }).catch(error => fail(String(error.message ?? error).replace(/\s+/g, ' ')));
+    }).catch(error => fail(String(error.message ?? error).replace(/\s+/g, ' ')))
+        .finally(() => keepBuild(document.body.dataset.state === 'failed'));
 }
+
+// The service worker that keeps the build for the next visits, registered once the game has run,
+// so that its files come from the browser's cache rather than the network, or once it failed, so
+// that the next visit is served from the server past that cache. Its address names the build: a
+// newer build's page brings its own worker, whatever the host's dates and tags say of the old.
+// Where the browser keeps none (a page over plain HTTP), the game plays all the same.
+function keepBuild(broken) {
+    const workers = navigator.serviceWorker;
+    if (!workers) return;
+    workers.controller?.postMessage(broken ? { broken: true } : { asks: page.build });
+    workers.register(`service-worker.js?build=${page.build}`).catch(() => {});
+}
+
+// The worker tells of a newer version kept, which starts on the next visit.
+navigator.serviceWorker?.addEventListener('message', ({ data }) => {
+    if (data?.kept) {
+        document.getElementById('kept').textContent =
+            `${document.title} ${data.kept} has been kept: it starts next time.`;
+    }
+});

@@ -43,9 +43,11 @@ WINDOWS = script('windows.js')
 ERRORS = script('errors.js')
 
 
-def chromium(width, height, ratio, flags):
+def chromium(width, height, ratio, flags, profile=None):
     """Headless Chromium with a window of that many CSS pixels at that device pixel ratio, a phone's
-    with touch, in the dark scheme with dark, and without WebAssembly with --no-webassembly."""
+    with touch, in the dark scheme with dark, and without WebAssembly with --no-webassembly; with
+    the browser's profile (its caches, its service workers) kept in the folder PROFILE, if given,
+    as a returning player's browser keeps it."""
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
     options = Options()
@@ -54,6 +56,8 @@ def chromium(width, height, ratio, flags):
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', f'--window-size={width},{height}']:
         options.add_argument(argument)
+    if profile:
+        options.add_argument(f'--user-data-dir={profile}')
     if '--no-webassembly' in flags:
         options.add_argument('--js-flags=--jitless')  # V8 without its compilers has no WebAssembly
     if hasattr(os, 'geteuid') and os.geteuid() == 0:
@@ -74,8 +78,8 @@ def chromium(width, height, ratio, flags):
 class Chromium:
     """Headless Chromium, driven through the DevTools protocol."""
 
-    def __init__(self, url, width, height, ratio, flags):
-        self.driver = chromium(width, height, ratio, flags)
+    def __init__(self, url, width, height, ratio, flags, profile=None):
+        self.driver = chromium(width, height, ratio, flags, profile)
         self.cdp = self.driver.execute_cdp_cmd
         self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': ERRORS})
         self.driver.get(url)

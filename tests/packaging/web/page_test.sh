@@ -3,9 +3,9 @@
 # request it makes goes to the site it came from; its progress bar counts the program's bytes up to
 # all of them; the game has the keyboard at once, so Escape on the menu ends it without a first
 # click, and the page says so and starts it again on request; in the dark scheme the windows'
-# titles stay readable; a second visit needs no network, and a newer build replaces the kept one;
-# served compressed without Content-Encoding, and in a browser without WebAssembly, the page says
-# what is wrong instead.
+# titles stay readable; served compressed without Content-Encoding, and in a browser without
+# WebAssembly, the page says what is wrong instead. (What a returning player's browser keeps, and
+# takes anew, is returning_test.py's.)
 #   page_test.sh SITE WORK_DIRECTORY
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
@@ -35,11 +35,18 @@ echo "the page made $(jq length <<<"$requests") requests"
 jq -e --arg site "$address/" 'length > 0 and all(.[]; startswith($site))' <<<"$requests" \
     >/dev/null || { echo "requests outside the site: $requests"; exit 1; }
 progress=$(browser eval "[document.getElementById('progress').value,
-    document.getElementById('progress').max, document.documentElement.dataset.wasmSize]")
-echo "the progress bar counted $(jq -r '"\(.[0]) of \(.[1])"' <<<"$progress") bytes"
+    document.getElementById('progress').max, document.documentElement.dataset.wasmSize,
+    document.getElementById('progress-text').textContent]")
+echo "the progress bar counted $(jq -r '"\(.[0]) of \(.[1])"' <<<"$progress") bytes," \
+    "saying $(jq -r '.[3]' <<<"$progress")"
 [ "$(jq '.[0] == .[1] and .[1] > 0' <<<"$progress")" = true ] &&
     [ "$(jq -r '.[2]' <<<"$progress")" = "$(stat -c %s "$site/plimbs-clock.wasm")" ] ||
     { echo "the progress bar did not count the program's bytes"; exit 1; }
+# busybox sends the gzip copy to a browser that asks for it: the words count what travelled.
+travelled=$(awk -v bytes="$(stat -c %s "$site/plimbs-clock.wasm.gz")" \
+    'BEGIN {printf "%.1f", bytes / 1e6}')
+[ "$(jq -r '.[3]' <<<"$progress")" = "Loading: $travelled of $travelled MB" ] ||
+    { echo "the progress said $(jq -r '.[3]' <<<"$progress"), not $travelled MB"; exit 1; }
 
 # The page's state, once it is STATE: waits up to 10 s.
 page_becomes() {  # state
@@ -83,64 +90,6 @@ contrast=$(browser eval "(() => { const name = document.querySelector('#screen >
     return (Math.max(text, back) + 0.05) / (Math.min(text, back) + 0.05); })()")
 echo "dark scheme: a window's title at contrast $contrast to its bar"
 jq -e '. >= 4.5' <<<"$contrast" >/dev/null || { echo "the window's title is not readable"; exit 1; }
-kill "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-
-# A second visit needs no network: the page's service worker has kept the build. A newer build
-# served in its place replaces it, old cache and all, and is what the visit after shows. The
-# server runs from a copy of the build, which becomes the newer one.
-cp -r "$site" served
-kill "$server"
-wait "$server" 2>/dev/null || true
-serve_on_loopback "$PWD/served"
-at_exit "kill $server 2>/dev/null || true"
-cache_of() {  # folder: the cache that its service worker keeps the build under
-    sed -n "s/^const CACHE = '\(.*\)';$/\1/p" "$1/service-worker.js"
-}
-caches_become() {  # JSON list of cache names: waits up to 20 s for the page's caches to be those
-    for _ in $(seq 200); do
-        [ "$(browser eval "caches.keys()" | jq -c .)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    echo "the page's caches are $(browser eval "caches.keys()"), not $1"
-    return 1
-}
-first=$(cache_of served)
-start_page "$address/" 1280 800 1 stay
-game_window >/dev/null
-# The worker takes the page once it has kept the build.
-for _ in $(seq 200); do
-    [ "$(browser eval "navigator.serviceWorker.controller?.state ?? null")" = '"activated"' ] && break
-    sleep 0.1
-done
-caches_become "[\"$first\"]"
-kill "$server"
-wait "$server" 2>/dev/null || true
-browser eval "location.reload()" >/dev/null
-sleep 1
-page_becomes playing
-game_window >/dev/null
-browser page "$PWD/offline.png" >/dev/null  # for a person to look at
-echo "a second visit, with the server gone, reached the menu from the cache $first"
-# The newer build: another page, and so another cache.
-sed -i 's|<title>|<meta name="plimbs-test-build" content="newer"><title>|' served/index.html
-sed -i "s/^const CACHE = '\(.*\)';$/const CACHE = '\1-newer';/" served/service-worker.js
-# Python's server: busybox's (1.35) answered the changed service worker's If-Modified-Since here
-# with 304 Not Modified, and the browser kept the older build.
-/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$PWD/served" "${address##*:}" \
-    >/dev/null 2>&1 &
-server=$!
-at_exit "kill $server 2>/dev/null || true"
-sleep 0.5
-kill -0 "$server" || { echo "the server did not start again on ${address##*:}"; exit 1; }
-browser eval "location.reload()" >/dev/null
-caches_become "[\"$first-newer\"]"
-browser eval "location.reload()" >/dev/null
-sleep 1
-page_becomes playing
-[ "$(browser eval "document.querySelector('meta[name=plimbs-test-build]')?.content ?? null")" = '"newer"' ] ||
-    { echo "the visit after a newer build was served does not show it"; exit 1; }
-echo "a newer build replaced the kept one, its cache the only one left, and shows on the next visit"
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 
