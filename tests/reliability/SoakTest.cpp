@@ -23,7 +23,10 @@ namespace {
 constexpr int GameRounds = 1000;
 constexpr int AboutRounds = 200;
 constexpr int WarmUpRounds = 20;
-constexpr qint64 AllowedGrowth = 2 * 1024 * 1024;
+// What the process holds after the rounds wanders by some 1.8 to 2.1 MiB from run to run, glibc's
+// arenas and Qt's caches settling, while valgrind's massif shows the live heap flat across them: a
+// leak of 3 KiB a window or more still shows.
+constexpr qint64 AllowedGrowth = 3 * 1024 * 1024;
 constexpr int ButtonClicks = 3000;
 constexpr int WarmUpClicks = 500;
 constexpr qint64 AllowedClickGrowth = 128 * 1024;
