@@ -37,7 +37,9 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN ${PLIMBS_PACKAGE_NAME}.exe)
 # A 64-bit installer for a 64-bit game, which also needs no 32-bit Windows layer to run. It keeps
 # no file's time, so the same source gives the same bytes. Apps shows the size it leaves, in KiB,
 # and where it lies; CPack writes NoModify and NoRepair as strings, where Windows reads numbers.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off\n!include FileFunc.nsh")
+# A file that cannot be written ends the install, rather than being skipped.
+set(CPACK_NSIS_DEFINES
+    "Target amd64-unicode\nSetDateSave off\nAllowSkipFiles off\n!include FileFunc.nsh\n!include WordFunc.nsh")
 # The first page says what is installed, without NSIS's stock words on system files; the header's
 # picture goes to the right, where the page's white is. CPack's own branding variable adds a /TRIM
 # option, which makensis takes on Windows only.
@@ -122,6 +124,13 @@ plimbs_nsis_change([[
   !insertmacro MUI_PAGE_DIRECTORY]] [[
   !define MUI_PAGE_CUSTOMFUNCTION_LEAVE PlimbsFolderPageLeave
   !insertmacro MUI_PAGE_DIRECTORY]])
+plimbs_nsis_change([[
+Function .onInit
+  StrCmp "@CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL@" "ON" 0 inst]] [[
+Function .onInit
+  !insertmacro PLIMBS_ONE_AT_A_TIME
+  !insertmacro PLIMBS_QUOTED_FOLDER
+  StrCmp "@CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL@" "ON" 0 inst]])
 plimbs_nsis_change([[
   noLM:
     ;Get installation folder from registry if available

@@ -48,8 +48,11 @@ closed:
 FunctionEnd
 
 ; As the install begins, before it writes anything: the folder settled (for a silent install's /D
-; as for the folder page), the game closed, and the replaced installation removed. A silent install
-; with no folder to install into, or whose old version cannot be removed, ends with status 2.
+; as for the folder page), the game closed, the folder writable, and the replaced installation
+; removed. A silent install with no folder to install into, one it cannot write to, or whose old
+; version cannot be removed, ends with status 2. Then the uninstaller and the Apps entry come
+; before any file of the game: an install killed while it copies leaves an installation that the
+; next install completes in place, and that its uninstaller removes wholly.
 Function PlimbsBeginInstall
   Call PlimbsSettleFolder
   StrCmp $R0 "" 0 settled
@@ -60,6 +63,17 @@ settled:
   StrCpy $INSTDIR $R0
   StrCpy $R1 $INSTDIR
   Call PlimbsGameClosed
+  ClearErrors
+  CreateDirectory $INSTDIR
+  FileOpen $R2 "$INSTDIR\${PLIMBS_PROGRAM}.written" w
+  IfErrors 0 writable
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR cannot be written to: ${PLIMBS_TITLE} was not installed." /SD IDOK
+    RMDir $INSTDIR
+    SetErrorLevel 2
+    Quit
+writable:
+  FileClose $R2
+  Delete "$INSTDIR\${PLIMBS_PROGRAM}.written"
   StrCmp $PREVIOUS_UNINSTALLER "" removed
   StrCpy $R1 $PREVIOUS_INSTDIR
   Call PlimbsGameClosed
@@ -77,7 +91,40 @@ uninstalled:
   RMDir $PREVIOUS_INSTDIR
 removed:
   SetOutPath $INSTDIR
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  WriteRegStr SHCTX "${APPS_ENTRY}" "DisplayName" "${PLIMBS_TITLE}"
+  WriteRegStr SHCTX "${APPS_ENTRY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr SHCTX "${APPS_ENTRY}" "InstallLocation" "$INSTDIR"
 FunctionEnd
+
+; One installer at a time: a second, started while one runs, would copy into the same folder. It
+; ends with status 2, or waits while the player retries.
+!macro PLIMBS_ONE_AT_A_TIME
+retry_alone:
+  System::Call 'kernel32::CreateMutex(p 0, i 0, t "Plimbs Clock installer") p .R1 ?e'
+  Pop $R0
+  StrCmp $R0 183 0 alone
+    System::Call 'kernel32::CloseHandle(p R1)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Another installer of ${PLIMBS_TITLE} is running. Let it finish, then click Retry." /SD IDCANCEL IDRETRY retry_alone
+    SetErrorLevel 2
+    Quit
+alone:
+!macroend
+
+; A folder given quoted, /D="C:\Some Folder", as a command prompt would have it: taken without its
+; quotes, which Windows allows in no folder's name. The installer itself takes /D only unquoted,
+; else its default folder, and leaves /D out of its own command line: Windows' is read.
+!macro PLIMBS_QUOTED_FOLDER
+  System::Call 'kernel32::GetCommandLine() t .R0'
+  ${WordFind} $R0 ' /D="' "E+1}" $R1
+  IfErrors folder_given
+  StrCpy $R2 $R1 1 -1
+  StrCmp $R2 '"' 0 +2
+    StrCpy $R1 $R1 -1
+  StrCmp $R1 "" folder_given
+  StrCpy $INSTDIR $R1
+folder_given:
+!macroend
 
 ; The uninstaller removes files by name from the folder it runs for, so it runs only for the
 ; folder the game was installed into; a copy anywhere else removes nothing.
@@ -90,4 +137,16 @@ not_own:
     SetErrorLevel 2
     Quit
 own:
+  ; Nor over the running game, whose program and DLLs Windows keeps: nothing is removed then.
+  IfFileExists "$INSTDIR\${PLIMBS_PROGRAM}" 0 closed
+retry_closed:
+  ClearErrors
+  FileOpen $R2 "$INSTDIR\${PLIMBS_PROGRAM}" a
+  IfErrors 0 writable
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PLIMBS_TITLE} is running. Close it, then click Retry." /SD IDCANCEL IDRETRY retry_closed
+    SetErrorLevel 2
+    Quit
+writable:
+  FileClose $R2
+closed:
 !macroend
