@@ -61,25 +61,75 @@ in_release_root() {  # dir command...
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
+# Free space on the file system of a folder, in KiB.
+free_kib() {  # folder
+    df --output=avail -k "$1" | tail -n 1 | tr -d ' '
+}
+
 # The clean root that sbuild builds packages in and autopkgtest tests them in, for RELEASE: a
 # tarball of Debian's build-essential set that mmdebstrap makes once and keeps, which each build
-# unpacks afresh in a user namespace of its own; its path is printed. Root's subordinate IDs,
-# which the namespace maps, are set up where the machine has none.
+# unpacks afresh in a user namespace of its own; its path is printed. It is made under a lock, as
+# a partial file renamed into place, and recorded as whole by its checksum, written last; one that
+# is not whole (cut by a kill or a full disk) is named, removed and made again. Root's subordinate
+# IDs, which the namespace maps, are set up where the machine has none.
 build_root_tarball() {  # release
-    local release=$1 tarball mirror
+    local release=$1 tarball sums mirror lock
     tarball=$RELEASE_ROOTS/build-$release.tar
+    sums=$tarball.sha256
     if ! grep -q '^root:' /etc/subuid 2>/dev/null || ! grep -q '^root:' /etc/subgid 2>/dev/null; then
         echo "giving root subordinate user and group IDs (/etc/subuid, /etc/subgid) for its build roots" >&2
         grep -q '^root:' /etc/subuid 2>/dev/null || echo "root:100000:65536" >>/etc/subuid
         grep -q '^root:' /etc/subgid 2>/dev/null || echo "root:100000:65536" >>/etc/subgid
     fi
-    if [ ! -f "$tarball" ]; then
+    mkdir -p "$RELEASE_ROOTS"
+    # One maker at a time: another run waits, then takes what the first made.
+    exec {lock}>"$tarball.lock"
+    if ! flock --nonblock "$lock"; then
+        echo "waiting for another run making the clean build root for Debian $release" >&2
+        flock "$lock"
+    fi
+    if [ -e "$tarball" ] && ! (cd "$RELEASE_ROOTS" && sha256sum --check --status "$sums" 2>/dev/null); then
+        echo "the clean build root $tarball is not whole (cut short by a kill or a full disk):" \
+            "removing it and making it again" >&2
+        rm -f "$tarball" "$sums"
+    fi
+    if [ ! -e "$tarball" ]; then
         mirror=$(archive_mirror) || return 1
         echo "making a clean build root for Debian $release in $tarball from $mirror" >&2
-        mkdir -p "$RELEASE_ROOTS"
-        mmdebstrap --quiet --variant=buildd --mode=unshare "$release" "${tarball%.tar}.partial.tar" "$mirror" \
-            >"$tarball.log" 2>&1 || { echo "mmdebstrap failed; see $tarball.log" >&2; return 1; }
-        mv "${tarball%.tar}.partial.tar" "$tarball"
+        rm -f "$tarball.partial"
+        if ! mmdebstrap --quiet --variant=buildd --mode=unshare --format=tar "$release" \
+            "$tarball.partial" "$mirror" >"$tarball.log" 2>&1 </dev/null; then
+            rm -f "$tarball.partial"
+            if [ "$(free_kib "$RELEASE_ROOTS")" -lt 1024 ]; then
+                echo "the file system of $RELEASE_ROOTS is full ($(free_kib "$RELEASE_ROOTS") KiB" \
+                    "free): no room for the clean build root for Debian $release" >&2
+            else
+                echo "mmdebstrap failed; see $tarball.log" >&2
+            fi
+            return 1
+        fi
+        mv "$tarball.partial" "$tarball"
+        (cd "$RELEASE_ROOTS" && sha256sum "$(basename "$tarball")" >"$sums.partial") &&
+            mv "$sums.partial" "$sums" || { rm -f "$sums.partial"; return 1; }
     fi
     echo "$tarball"
+}
+
+# A folder of the run's own for temporary files (sbuild unpacks its root there), held by a lock
+# while its run lives: a run killed outright leaves one, which the next run removes. Open to all,
+# as /tmp is, for the IDs that unpacked roots map to. Sets TMPDIR; call it in the shell of the
+# run, which holds the lock.
+private_tmpdir() {
+    local scratch=${TMPDIR:-/tmp} folder held
+    for folder in "$scratch"/plimbs-clock-run.*/; do
+        [ -d "$folder" ] || continue
+        exec {held}<"$folder"
+        if flock --nonblock "$held"; then rm -rf "$folder"; fi
+        exec {held}<&-
+    done
+    TMPDIR=$(mktemp -d "$scratch/plimbs-clock-run.XXXXXX")
+    chmod 755 "$TMPDIR"
+    exec {private_tmpdir_lock}<"$TMPDIR"
+    flock "$private_tmpdir_lock"
+    export TMPDIR
 }
