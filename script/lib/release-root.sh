@@ -99,10 +99,12 @@ build_root_tarball() {  # release
         rm -f "$tarball.partial"
         if ! mmdebstrap --quiet --variant=buildd --mode=unshare --format=tar "$release" \
             "$tarball.partial" "$mirror" >"$tarball.log" 2>&1 </dev/null; then
+            local free
+            free=$(free_kib "$RELEASE_ROOTS")
             rm -f "$tarball.partial"
-            if [ "$(free_kib "$RELEASE_ROOTS")" -lt 1024 ]; then
-                echo "the file system of $RELEASE_ROOTS is full ($(free_kib "$RELEASE_ROOTS") KiB" \
-                    "free): no room for the clean build root for Debian $release" >&2
+            if [ "$free" -lt 1024 ]; then
+                echo "the file system of $RELEASE_ROOTS is full ($free KiB free): no room for the" \
+                    "clean build root for Debian $release" >&2
             else
                 echo "mmdebstrap failed; see $tarball.log" >&2
             fi
