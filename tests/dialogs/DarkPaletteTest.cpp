@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "QtPlimbsClockMainDialog.h"
 #include "QtPlimbsClockMenuDialog.h"
 
@@ -17,6 +18,8 @@
 using qelo::vexo::QtPlimbsClockMainDialog;
 using qelo::vexo::QtPlimbsClockMenuDialog;
 
+using qelo::vexo::testing::Contrast;
+
 namespace {
 
 // The accessibility guidelines' least contrast for text.
@@ -33,23 +36,6 @@ QPalette Scheme(QColor window, QColor text, QColor link)
         palette.setColor(role, text);
     palette.setColor(QPalette::Link, link);
     return palette;
-}
-
-// Relative luminance, as the accessibility guidelines define it.
-double Luminance(QColor colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double Contrast(QColor a, QColor b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The rows that each line of a label's text takes, top to bottom, in the label: its text laid out

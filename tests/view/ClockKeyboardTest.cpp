@@ -1,4 +1,5 @@
 #include "ClockKeyboard.h"
+#include "Contrast.h"
 #include "PuzzleState.h"
 #include "QtPlimbsClockWidget.h"
 
@@ -12,6 +13,8 @@ using qelo::vexo::ClockKeyboard;
 using qelo::vexo::QtPlimbsClockWidget;
 using qelo::vexo::testing::Dials;
 using qelo::vexo::testing::PegsIn;
+
+using qelo::vexo::testing::Contrast;
 
 namespace {
 
@@ -72,23 +75,6 @@ void SetUp(QtPlimbsClockWidget& clock, const QList<int>& pegs, bool flipped)
         QTest::mouseClick(&clock, Qt::LeftButton, {}, peg);
     }
     if (flipped) clock.Flip();
-}
-
-// Relative luminance and contrast ratio, as the web's accessibility guidelines define them.
-double Luminance(QColor colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double Contrast(QColor a, QColor b)
-{
-    const double first = Luminance(a);
-    const double second = Luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 // How the clock came to have the focus, or lost it, before its picture is taken.
