@@ -26,10 +26,6 @@ public:
     // The chosen corner as seen on screen: x and y in 0..1, top-left first.
     QPoint Corner() const { return corner; }
 
-    // Presses the mouse where a player would: on the chosen corner's dial or peg.
-    void PressDial(Qt::MouseButton button);
-    void PressPeg();
-
 signals:
     // Another corner was chosen, or the clock took the focus with one chosen.
     void corner_chosen();
@@ -39,6 +35,9 @@ protected:
 
 private:
     bool KeyPress(QKeyEvent* event);
+    // Presses the mouse where a player would: on the chosen corner's dial or peg.
+    void PressDial(Qt::MouseButton button);
+    void PressPeg();
     void Choose(QPoint chosen);
     void Press(QPointF position, Qt::MouseButton button);
     void ShowMark();
