@@ -150,6 +150,8 @@ void ClockAccessibleTest::chosenCornerIsTheFocus()
     QVERIFY(QTest::qWaitForWindowActive(&window.window));
     QAccessibleInterface* face = window.Face();
     QCOMPARE(face->focusChild(), nullptr);
+    QCoreApplication::processEvents();
+    told.clear();  // the window's own focus, as it opened
     QTest::keyClick(&window.window, Qt::Key_Tab);
     QVERIFY(window.clock->hasFocus());
     if (HandlerHearsEvents) {
