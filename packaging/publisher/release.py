@@ -289,15 +289,13 @@ def foreign_address(page):
 PAGE_PLACE = "https://publisher.invalid/play/"
 
 
-def manifest_elsewhere(text):
-    """What the web app manifest names outside the page's own folder, or None."""
-    try:
-        manifest = json.loads(text)
-    except ValueError:
-        return "no JSON"
+def manifest_elsewhere(manifest):
+    """What the web app manifest, read as JSON, names outside the page's own folder, or None."""
     base = urllib.parse.urljoin(PAGE_PLACE, "manifest.webmanifest")
     named = [manifest.get("scope", "./"), manifest.get("start_url", "./")]
-    named += [icon.get("src", "") for icon in manifest.get("icons", []) if isinstance(icon, dict)]
+    icons = manifest.get("icons")
+    if isinstance(icons, list):
+        named += [icon.get("src", "") for icon in icons if isinstance(icon, dict)]
     for address in named:
         if not isinstance(address, str) or leads_elsewhere(address) or \
                 not urllib.parse.urljoin(base, address.replace("\\", "/")).startswith(PAGE_PLACE):
@@ -359,8 +357,14 @@ def read_web_build(path):
         elsewhere = foreign_address(page.read())
     if elsewhere:
         raise Refusal(f"{shown}: its page loads {elsewhere}, from another host")
-    with open(os.path.join(path, "manifest.webmanifest"), encoding="utf-8", errors="replace") as manifest:
-        elsewhere = manifest_elsewhere(manifest.read())
+    with open(os.path.join(path, "manifest.webmanifest"), encoding="utf-8", errors="replace") as file:
+        try:
+            manifest = json.loads(file.read())
+        except ValueError:
+            manifest = None
+    if not isinstance(manifest, dict):
+        raise Refusal(f"{shown}: its manifest is no JSON object")
+    elsewhere = manifest_elsewhere(manifest)
     if elsewhere:
         raise Refusal(f"{shown}: its manifest names {elsewhere}, outside the page's own folder")
     return WebBuild(path, policy.version(found.group(1)))

@@ -31,6 +31,16 @@ def run(*command, **options):
 
 
 @pytest.fixture(scope="session")
+def own_mounts():
+    """The command that runs a shell script in a mount namespace of its own, as its root: which a
+    plain chroot or a container may not give, where the tests that need it skip."""
+    command = ["unshare", "--mount", "--map-root-user"]
+    if subprocess.run([*command, "true"], capture_output=True, check=False).returncode != 0:
+        pytest.skip("needs a mount namespace, which this machine does not give")
+    return [*command, "sh", "-c"]
+
+
+@pytest.fixture(scope="session")
 def game():
     """The game's package for Debian 12, as the build made it."""
     found = sorted(glob.glob(os.path.join(os.environ["PLIMBS_PACKAGES"], "plimbs-clock_*+deb12_*.deb")))
@@ -232,15 +242,17 @@ def windows_build(folder, version, text="", entries=None):
 
 def web_build(folder, version, page="<!DOCTYPE html><script src=\"play.js\"></script>\n"):
     """A stand-in web build of the version: the files its page loads, whose bytes name it, the
-    program beginning as WebAssembly does, and the page given."""
+    program beginning as WebAssembly does, a manifest, and the page given."""
     build = os.path.join(folder, f"web-{version}", f"plimbs-clock-{version}-web")
     os.makedirs(os.path.join(build, "licenses", "qt6-base"))
     for name in ("play.js", "plimbs-clock.js", "qtloader.js", "service-worker.js", "build.json",
-                 "manifest.webmanifest", "licenses/qt6-base/copyright"):
+                 "licenses/qt6-base/copyright"):
         with open(os.path.join(build, name), "w", encoding="utf-8") as file:
             file.write(f"the game {version}: {name}\n")
     with open(os.path.join(build, "plimbs-clock.wasm"), "wb") as program:
         program.write(b"\0asm\1\0\0\0" + f"the game {version}".encode())
     with open(os.path.join(build, "index.html"), "w", encoding="utf-8") as file:
         file.write(page)
+    with open(os.path.join(build, "manifest.webmanifest"), "w", encoding="utf-8") as file:
+        file.write(f'{{"name": "the game {version}", "start_url": "./"}}\n')
     return build

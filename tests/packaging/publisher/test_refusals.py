@@ -312,6 +312,13 @@ def web_build_whose_manifest_leaves_its_folder(site, builds, keys, game):
     return [build], [], "archive"
 
 
+def web_build_whose_manifest_is_a_list(site, builds, keys, game):
+    build = web_build(site.folder, "3.1")
+    with open(os.path.join(build, "manifest.webmanifest"), "w", encoding="utf-8") as manifest:
+        manifest.write('[{"start_url": "./"}]\n')
+    return [build], [], "archive"
+
+
 def zip_reaching_outside_with_backslashes(site, builds, keys, game):
     return windows_build(site.folder, "3.1", entries=["plimbs-clock\\..\\..\\evil.dll"]), [], "archive"
 
@@ -435,6 +442,7 @@ CASES = [
     (web_page("web_page_with_a_script_address", '<!DOCTYPE html><a href="java\tscript:alert(1)">play</a>'),
      "its page loads java\tscript:alert(1), from another host"),
     (web_build_whose_manifest_leaves_its_folder, "its manifest names '/', outside the page's own folder"),
+    (web_build_whose_manifest_is_a_list, "its manifest is no JSON object"),
     (zip_reaching_outside_with_backslashes, "which would unpack outside its folder"),
     (zip_with_a_name_of_dots_and_a_space, "which would unpack outside its folder"),
     (zip_with_a_name_of_three_dots, "which would unpack outside its folder"),
