@@ -27,6 +27,9 @@ def check(repo, keyring, suites):
         # as, may not reach them.
         if os.geteuid() == 0:
             apt_pkg.config.set("APT::Sandbox::User", "root")
+        # A player's apt checks the Release's dates, whatever this machine's configuration says.
+        for option in ("Acquire::Check-Date", "Acquire::Check-Valid-Until"):
+            apt_pkg.config.set(option, "true")
         cache = apt.Cache(rootdir=root)
         try:
             cache.update(raise_on_error=True)

@@ -45,7 +45,7 @@ def postinst(published, tmp_path_factory):
     ("trixie", "triggered", None, "bookworm\ntrixie\n", None, ""),
 ], ids=["upgraded", "reinstalled", "no build", "same release", "not configuring", "odd codename",
         "no codename", "no source"])
-def test_source_follows_the_release(postinst, tmp_path, codename, action, suites, served, sources_after, said):
+def test_source_follows_the_release(own_mounts, postinst, tmp_path, codename, action, suites, served, sources_after, said):
     (tmp_path / "os-release").write_text(f"ID=debian\nVERSION_CODENAME={codename}\n")
     (tmp_path / "suites").write_text(served)
     (tmp_path / "sources.list.d").mkdir()
@@ -53,7 +53,7 @@ def test_source_follows_the_release(postinst, tmp_path, codename, action, suites
     stanza = "Types: deb\nURIs: https://example.invalid/apt/\nSuites: {}\nComponents: main\n"
     if suites is not None:
         sources.write_text(stanza.format(suites))
-    done = subprocess.run(["unshare", "--mount", "--map-root-user", "sh", "-c", RUN, "postinst", action],
+    done = subprocess.run([*own_mounts, RUN, "postinst", action],
                           env=dict(os.environ, WORK=str(tmp_path), POSTINST=str(postinst)),
                           capture_output=True, text=True, check=False)
     assert done.returncode == 0, done.stderr

@@ -56,17 +56,30 @@ def test_pool_holds_every_indexed_package_under_debian_names(site, builds, game)
 def test_release_dated_later_on_every_publish(republished):
     first = release_date(republished)
     republished.publish()
-    second = release_date(republished)
-    assert second > first
-    # A Release from a clock an hour ahead: the next publish still dates later.
-    ahead = time.time() + 3600
+    assert release_date(republished) > first
+
+
+@pytest.mark.parametrize("ahead, served", [
+    # From a clock a little ahead, within what apt allows: the next publish still dates later.
+    (5, True),
+    # From a clock an hour ahead: a Release dated later is one that players' apt refuses for now.
+    (3600, False),
+], ids=["seconds", "an hour"])
+def test_release_dated_later_than_a_clock_ahead(republished, ahead, served):
     path = os.path.join(republished.path, DISTS, "Release")
+    date = time.time() + ahead
     with open(path, encoding="utf-8") as file:
-        text = file.read()
+        text = re.sub(r"Date: .*", "Date: " + email.utils.formatdate(date, usegmt=True), file.read())
     with open(path, "w", encoding="utf-8") as file:
-        file.write(re.sub(r"Date: .*", "Date: " + email.utils.formatdate(ahead, usegmt=True), text))
-    republished.publish()
-    assert release_date(republished) > ahead
+        file.write(text)
+    done = republished.publish(check=False)
+    if served:
+        assert done.returncode == 0, done.stderr
+        assert release_date(republished) > date
+    else:
+        assert done.returncode == 1 and "not valid yet" in done.stderr, done.stderr
+        with open(path, encoding="utf-8") as file:
+            assert file.read() == text
 
 
 def png_size(data):
@@ -244,15 +257,14 @@ def test_a_key_that_gpg_cannot_read_is_refused_with_gpg_s_reason(site, game, tmp
     ("1536k", r"script/publish: the file system of \S+, where the new state is made, is full \([0-9]+ KiB free\):"
               r" appstream-generator could not finish"),
 ], ids=["copy", "tool"])
-def test_a_full_disk_is_said_so(tmp_path, keys, game, room, message):
+def test_a_full_disk_is_said_so(own_mounts, tmp_path, keys, game, room, message):
     # On a file system of its own, this small, in a mount namespace of the test's.
     folder = tmp_path / "small"
     folder.mkdir()
     size = f"{os.path.getsize(game) // 2048}k" if room == "half the game" else room
     environment = dict(os.environ, PLIMBS_ARCHIVE_KEY=keys.secret("archive"),
                        PLIMBS_REPOSITORY_URL="https://example.invalid/apt/")
-    done = subprocess.run(["unshare", "--mount", "--map-root-user", "sh", "-c",
-                           f'mount -t tmpfs -o size={size} none "$1" && exec "$2" "$1/www" "$3"', "full",
+    done = subprocess.run([*own_mounts, f'mount -t tmpfs -o size={size} none "$1" && exec "$2" "$1/www" "$3"', "full",
                            str(folder), PUBLISH, game],
                           env=environment, capture_output=True, text=True, check=False)
     assert done.returncode == 1, done.stderr
