@@ -12,7 +12,7 @@
 # The packages hold one for the client's release, and for Debian 13, which a Debian 12 client
 # upgrades to.
 # Needs root, debootstrap and Debian's archive; exits 77 (skipped) where it cannot publish or
-# make its client.
+# make its client, and after the rest where a Debian 12 client has no Debian 13 package to upgrade to.
 set -eEuo pipefail
 # A check that fails says where, in functions too.
 trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -33,7 +33,9 @@ fi
 # The client's mounts are kept private.
 needs_private_mounts
 needs_installed publish site debootstrap
-needs_packages "$@"
+# A Debian 12 client upgrades to Debian 13 with its package where the package tests could build it
+# (in a clean root), and is tried without the upgrade where not.
+if [ "$release" = bookworm ]; then needs_packages "$1"; else needs_packages "$@"; fi
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
 # The kept client and its downloaded packages serve one run at a time.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
@@ -278,7 +280,9 @@ step "announced the next key, then signed ${version}u3 with it alone: the client
 # Debian 12 upgraded as Debian's release notes tell: Debian's own source moved to Debian 13, then a
 # full upgrade, which leaves other sources as they are. The keyring package moves the game's
 # source along, so that the player's next update brings the build for Debian 13.
-if [ "$release" = bookworm ]; then
+if [ "$release" = bookworm ] && ! package_for trixie >/dev/null 2>&1; then
+    not_tried="the upgrade to Debian 13, which needs its package"
+elif [ "$release" = bookworm ]; then
     next=trixie
     next_version=$(dpkg-deb -f "$(package_for $next)" Version)
     sed -i "s/ $release / $next /" client/etc/apt/sources.list
@@ -304,3 +308,7 @@ for copy in tampered other-key; do
     refused $copy || { echo "apt-get update took the $copy copy"; exit 1; }
 done
 step "apt refused the tampered copy and the copy signed by another key"
+if [ -n "${not_tried:-}" ]; then
+    echo "skipped: $not_tried; everything before and after it passed"
+    exit 77
+fi
