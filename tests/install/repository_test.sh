@@ -41,7 +41,9 @@ if [ "$release" = bookworm ]; then needs_packages "$1"; else needs_packages "$@"
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
     rm -rf "$work"
     mkdir -p "$work/packages"
-    find "$@" -maxdepth 1 -name 'plimbs-clock_*.deb' -exec cp {} "$work/packages/" \;
+    for directory in "$@"; do
+        [ ! -d "$directory" ] || find "$directory" -maxdepth 1 -name 'plimbs-clock_*.deb' -exec cp {} "$work/packages/" \;
+    done
     mkdir -p "$RELEASE_ROOTS"
     exec {lock}>"$client_root.lock"
     if ! flock --nonblock "$lock"; then
