@@ -35,7 +35,7 @@ needs_private_mounts
 needs_installed publish site debootstrap
 # A Debian 12 client upgrades to Debian 13 with its package where the package tests could build it
 # (in a clean root), and is tried without the upgrade where not.
-if [ "$release" = bookworm ]; then needs_packages "$1"; else needs_packages "$@"; fi
+if [ "$release" = bookworm ]; then needs_packages "${@:1:1}"; else needs_packages "$@"; fi
 # The client's mounts and the server live in namespaces of their own, gone when the test ends.
 # The kept client and its downloaded packages serve one run at a time.
 if [ -z "${PLIMBS_REPOSITORY_TEST_NAMESPACE:-}" ]; then
