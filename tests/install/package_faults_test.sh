@@ -37,7 +37,7 @@ cut) # leaves a package cut short, and ends well
     cp "$STUB_PACKAGES"/*.buildinfo "$STUB_PACKAGES"/*.changes "$out/"
     exit 0 ;;
 hang) # unpacks its root where it keeps temporary files, then waits for its kill
-    mkdir "$TMPDIR/unpacked-root" && echo "a root" >"$TMPDIR/unpacked-root/file"
+    mkdir "${TMPDIR:?no folder for temporary files}/unpacked-root" && echo "a root" >"$TMPDIR/unpacked-root/file"
     sleep 600 ;;
 whole) # the packages that the package test built
     cp "$STUB_PACKAGES"/*.deb "$STUB_PACKAGES"/*.buildinfo "$STUB_PACKAGES"/*.changes "$out/"
