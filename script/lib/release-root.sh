@@ -120,9 +120,12 @@ build_root_tarball() {  # release
 # A folder of the run's own for temporary files (sbuild unpacks its root there), held by a lock
 # while its run lives: a run killed outright leaves one, which the next run removes. Open to all,
 # as /tmp is, for the IDs that unpacked roots map to. Sets TMPDIR; call it in the shell of the
-# run, which holds the lock.
+# run, which holds the lock. Runs sweep and make their folders one at a time, so that none takes
+# a folder that another has made but not yet locked for one left by a kill.
 private_tmpdir() {
-    local scratch=${TMPDIR:-/tmp} folder held
+    local scratch=${TMPDIR:-/tmp} folder held sweeping
+    exec {sweeping}>>"$scratch/plimbs-clock-runs.lock"
+    flock "$sweeping"
     for folder in "$scratch"/plimbs-clock-run.*/; do
         [ -d "$folder" ] || continue
         exec {held}<"$folder"
@@ -133,5 +136,6 @@ private_tmpdir() {
     chmod 755 "$TMPDIR"
     exec {private_tmpdir_lock}<"$TMPDIR"
     flock "$private_tmpdir_lock"
+    exec {sweeping}>&-
     export TMPDIR
 }

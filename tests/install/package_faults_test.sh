@@ -2,7 +2,8 @@
 # script/package when what it makes goes wrong, with stand-ins for sbuild and mmdebstrap that fail
 # as full disks and kills make them fail, and its clean roots kept in a private cache on a small
 # tmpfs: it says a package is built only once it reads it whole, says a full disk is full, keeps a
-# clean root only whole, makes it once for two runs, and cleans up after a killed run.
+# clean root only whole, makes it once for two runs, and cleans up after a killed run but never
+# under a live one.
 #   package_faults_test.sh SOURCE_ROOT PACKAGE_DIRECTORY WORK_DIRECTORY
 set -euo pipefail
 root=$(realpath "$1")
@@ -150,3 +151,19 @@ status=$(STUB_SBUILD=whole package after warm after)
 [ "$status" -eq 0 ] || { cat after.out; exit 1; }
 [ ! -e "$left" ] || { echo "the next run left the killed run's $left"; exit 1; }
 step "a killed run's temporary root ($left) removed by the next run"
+
+# Runs starting one after another, each slow between making its temporary folder and locking it
+# (its chmod): none sweeps another's live folder as if a kill had left it.
+mkdir starts slow
+printf '#!/bin/sh\nsleep 0.3\nexec /bin/chmod "$@"\n' >slow/chmod
+/bin/chmod +x slow/chmod
+starts=8
+for _ in $(seq $starts); do
+    PATH=$PWD/slow:$PATH TMPDIR=$PWD/starts bash -c 'source "$1/script/lib/release-root.sh" &&
+        private_tmpdir && sleep 2 && [ -d "$TMPDIR" ]' starting "$root" &
+    sleep 0.1
+done
+lost=0
+for _ in $(seq $starts); do wait -n || lost=$((lost + 1)); done
+[ "$lost" -eq 0 ] || { echo "$lost of $starts runs lost their temporary folder to another"; exit 1; }
+step "$starts runs started 0.1 s apart, each slow to lock its folder: each kept its own"
