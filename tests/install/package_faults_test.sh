@@ -37,8 +37,10 @@ cut) # leaves a package cut short, and ends well
     head -c 16384 "$STUB_PACKAGES"/plimbs-clock_*.deb >"$out/plimbs-clock_3.0+deb12_amd64.deb"
     cp "$STUB_PACKAGES"/*.buildinfo "$STUB_PACKAGES"/*.changes "$out/"
     exit 0 ;;
-hang) # unpacks its root where it keeps temporary files, then waits for its kill
-    mkdir "${TMPDIR:?no folder for temporary files}/unpacked-root" && echo "a root" >"$TMPDIR/unpacked-root/file"
+hang) # unpacks its root where script/package's sbuild settings put it, and waits for its kill
+    template=$(perl -MSbuild::Conf -e 'print Sbuild::Conf::new()->get("UNSHARE_TMPDIR_TEMPLATE")')
+    unpacked=${template%XXXXXXXXXX}unpacked
+    mkdir "$unpacked" && echo "a root" >"$unpacked/file"
     sleep 600 ;;
 whole) # the packages that the package test built
     cp "$STUB_PACKAGES"/*.deb "$STUB_PACKAGES"/*.buildinfo "$STUB_PACKAGES"/*.changes "$out/"
@@ -140,13 +142,13 @@ STUB_SBUILD=hang PLIMBS_CHROOTS=$PWD/warm setsid "$root/script/package" "$PWD/ki
 killed=$!
 for _ in $(seq 100); do
     left=$(comm -13 <(echo "$before") <(ls -d "${TMPDIR:-/tmp}"/plimbs-clock-run.* 2>/dev/null || true))
-    [ -n "$left" ] && [ -e "$left/unpacked-root/file" ] && break
+    [ -n "$left" ] && [ -e "$left/tmp.sbuild.unpacked/file" ] && break
     sleep 0.1
 done
-[ -e "$left/unpacked-root/file" ] || { echo "the killed run made no temporary root"; cat killed.out; exit 1; }
+[ -e "$left/tmp.sbuild.unpacked/file" ] || { echo "the killed run made no temporary root"; cat killed.out; exit 1; }
 kill -KILL -- -"$killed"
 wait "$killed" 2>/dev/null || true
-[ -e "$left/unpacked-root/file" ] || { echo "the kill took the temporary files with it"; exit 1; }
+[ -e "$left/tmp.sbuild.unpacked/file" ] || { echo "the kill took the temporary files with it"; exit 1; }
 status=$(STUB_SBUILD=whole package after warm after)
 [ "$status" -eq 0 ] || { cat after.out; exit 1; }
 [ ! -e "$left" ] || { echo "the next run left the killed run's $left"; exit 1; }
