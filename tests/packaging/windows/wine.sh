@@ -58,8 +58,9 @@ registry_value() {  # file name
 
 # What a prefix holds of what an installer writes: every file of its C: drive with its checksum and
 # every folder (the temporary ones aside), and the names of the registry keys of the machine's and
-# the user's software. (Wine adds keys of its own devices elsewhere in the machine's registry while
-# it finishes starting, which no installer makes.)
+# the user's software, Wine's own aside. (Wine adds keys of its devices elsewhere in the machine's
+# registry, and of its settings under Software\Wine, while it finishes starting, which no installer
+# makes.)
 prefix_state() {  # file
     local drive hive
     drive=$(wine_drive)
@@ -68,7 +69,8 @@ prefix_state() {  # file
     (cd "$drive" && find . -path ./users/root/Temp -prune -o -type d -print | sort) >>"$1"
     for hive in 'HKLM\Software' 'HKCU\Software'; do
         wine reg export "$hive" "$1.keys" /y >/dev/null 2>&1
-        iconv -f UTF-16 -t UTF-8 "$1.keys" | tr -d '\r' | grep '^\[' | sort >>"$1"
+        iconv -f UTF-16 -t UTF-8 "$1.keys" | tr -d '\r' | grep '^\[' |
+            grep -v -E '^\[HKEY_[A-Z_]+\\Software\\(Wow6432Node\\)?Wine[]\\]' | sort >>"$1"
         rm "$1.keys"
     done
 }
