@@ -2,8 +2,9 @@
 # Builds the Debian packages for a release with script/package twice (which builds them with
 # debhelper in a clean root, or for this machine's release in place where clean roots cannot be
 # made, and fails on any lintian tag), and checks what debhelper and lintian
-# do not: a build of the source as a release holds it, at another place, without git and under
-# umask 077, gives the same source package and the same binary packages to the byte; the version
+# do not: a build of the source as a release holds it, at another place, without git, under
+# umask 077 and without its tests (nocheck, which then neither builds nor runs them), gives the
+# same source package and the same binary packages to the byte; the version
 # names the release and sorts between the builds for the releases before and after; the game's
 # package holds every installed file, and its debugging symbols go in a package of their own.
 #   package_test.sh SOURCE_ROOT EXPECTED_FILES PROJECT_VERSION RELEASE WORK_DIRECTORY
@@ -23,7 +24,8 @@ mkdir -p "$work"
 export PLIMBS_PACKAGE_RELEASE=$release
 
 # One build differs from the normal one in everything that must not matter at once: the source's
-# place, its times, git, and the umask under which the source is laid out and built. It is built
+# place, its times, git, the umask under which the source is laid out and built, and whether the
+# tests are built and run. It is built
 # as a release's tarball is, into its default folder inside the tree, beside what other builds
 # left there.
 "$root/script/package" "$work/normal" >"$work/normal.log" &
@@ -35,7 +37,7 @@ normal=$!
     mkdir -p "$work/exported-tree/build-web/plimbs-clock-$plain-web" "$work/exported-tree/build-windows"
     echo "<!DOCTYPE html>" >"$work/exported-tree/build-web/plimbs-clock-$plain-web/index.html"
     echo "a Windows build" >"$work/exported-tree/build-windows/plimbs-clock-$plain-win64.zip"
-    "$work/exported-tree/script/package" >"$work/exported.log"
+    DEB_BUILD_OPTIONS=nocheck "$work/exported-tree/script/package" >"$work/exported.log"
 ) || { cat "$work/exported.log"; exit 1; }
 ln -s exported-tree/build-package "$work/exported"
 wait $normal || { cat "$work/normal.log"; exit 1; }
@@ -48,6 +50,19 @@ for file in source/plimbs-clock_"$plain".dsc source/plimbs-clock_"$plain".tar.xz
     step "$(basename "$built"): $(stat -c %s "$work/normal/$built") bytes, the same from the exported tree"
 done
 deb=$(echo "$work"/normal/plimbs-clock_*.deb)
+# The build's log: sbuild's, or dpkg-buildpackage's where the build was made in place.
+build_log() {  # folder
+    local log=$1/build.log
+    [ -f "$log" ] || log=$1/plimbs-clock_${plain}_$(dpkg --print-architecture).build
+    echo "$log"
+}
+for words in "tests passed" "puzzle_tests"; do  # ctest's summary; a test program built
+    grep -q "$words" "$(build_log "$work/normal")" ||
+        { echo "the normal build's log says no \"$words\""; exit 1; }
+    ! grep -q "$words" "$(build_log "$work/exported")" ||
+        { echo "the build with nocheck built or ran the tests: \"$words\""; exit 1; }
+done
+step "nocheck: no tests built or run, the same packages"
 
 # The version is the project's with the number of the Debian release it is built for, and sorts
 # between the builds for the releases before and after, so that upgrading the system upgrades it.
